@@ -1,0 +1,463 @@
+#include "engine/Engine.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+std::atomic<Engine*> g_current{nullptr};
+
+constexpr std::array<const char*, 43> kLanguageNames = {
+    "Afrikaans", "Arabic",  "Basque",     "Belarusian", "Bulgarian",     "Catalan",           "Chinese",
+    "Czech",     "Danish",  "Dutch",      "English",    "Estonian",      "Faroese",           "Finnish",
+    "French",    "German",  "Greek",      "Hebrew",     "Hungarian",     "Icelandic",         "Indonesian",
+    "Italian",   "Japanese", "Korean",    "Latvian",    "Lithuanian",    "Norwegian",         "Polish",
+    "Portuguese", "Romanian", "Russian",  "SerboCroatian", "Slovak",     "Slovenian",         "Spanish",
+    "Swedish",   "Thai",    "Turkish",    "Ukrainian",  "Vietnamese",    "ChineseSimplified", "ChineseTraditional",
+    "Unknown"};
+static_assert(kLanguageNames.size() == static_cast<size_t>(SystemLanguage::Unknown) + 1);
+}  // namespace
+
+std::string SystemLanguageName(SystemLanguage l) { return kLanguageNames.at(static_cast<size_t>(l)); }
+
+std::optional<SystemLanguage> SystemLanguageFromName(std::string_view name) {
+  for (size_t i = 0; i < kLanguageNames.size(); ++i)
+    if (name == kLanguageNames[i]) return static_cast<SystemLanguage>(i);
+  return std::nullopt;
+}
+
+Engine& Current() {
+  Engine* e = g_current.load();
+  if (!e) throw std::logic_error("no engine is running");
+  return *e;
+}
+
+bool HasCurrent() { return g_current.load() != nullptr; }
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+  if (options_.randomSeed) random_.Seed(*options_.randomSeed);
+  if (options_.manualWallClock) {
+    clock_.SetUtcTicks(options_.manualWallClockStart);
+    clock_.SetTimeZoneOffsetSeconds(options_.timeZoneOffsetSeconds);
+  } else {
+    clock_.SetTimeZoneOffsetSeconds(SystemTimeZoneOffsetSeconds());
+  }
+  std::filesystem::path persistent =
+      options_.persistentDataPath.empty() ? DefaultPersistentPath() : std::filesystem::path(options_.persistentDataPath);
+  std::filesystem::path cache = options_.cachePath.empty() ? persistent / "cache" : std::filesystem::path(options_.cachePath);
+  std::error_code ec;
+  std::filesystem::create_directories(persistent, ec);
+  std::filesystem::create_directories(cache, ec);
+  previous_ = g_current.exchange(this);
+  assets_ = std::make_unique<Assets>(*this, options_.assetRoot.empty() ? DefaultAssetRoot() : std::filesystem::path(options_.assetRoot));
+  storage_ = std::make_unique<Storage>(persistent, cache);
+  settings_ = std::make_unique<SettingsStore>(persistent / "settings.json");
+}
+
+Engine::~Engine() {
+  Shutdown();
+  systems_.clear();
+  Engine* self = this;
+  g_current.compare_exchange_strong(self, previous_);
+}
+
+// --- objects ---
+
+GameObject& Engine::CreateObject(std::string name, Transform* parent) {
+  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  GameObject& obj = *objects_.back();
+  if (parent) obj.transform().SetParent(parent, false);
+  return obj;
+}
+
+GameObject* Engine::Instantiate(std::string_view templatePath, Transform* parent) {
+  const TemplateBuilder* builder = assets_->FindTemplate(templatePath);
+  if (!builder) return nullptr;
+  GameObject& obj = (*builder)(*this, parent);
+  const size_t slash = templatePath.rfind('/');
+  obj.SetName(std::string(slash == std::string_view::npos ? templatePath : templatePath.substr(slash + 1)));
+  if (parent && obj.transform().parent() != parent) obj.transform().SetParent(parent, false);
+  return &obj;
+}
+
+GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
+  GameObject& copy = CreateObject(original.name());
+  copy.activeSelf_ = false;  // components are attached inactive, then the flag is copied
+  copy.tag = original.tag;
+  copy.layer = original.layer;
+  const Transform& t = original.transform();
+  if (parent) copy.transform().SetParent(parent, false);
+  copy.transform().SetLocalPosition(t.localPosition());
+  copy.transform().SetLocalScale(t.localScale());
+  copy.transform().SetLocalRotationZ(t.localRotationZ());
+  for (auto& c : original.components_) {
+    if (c->dead_) continue;
+    if (auto clone = c->CloneComponent()) {
+      clone->enabled_ = c->enabled_;
+      copy.Attach(std::move(clone));
+    }
+  }
+  for (Transform* child : t.children())
+    if (child->gameObject().IsAlive()) Instantiate(child->gameObject(), &copy.transform());
+  copy.SetActive(original.activeSelf());
+  return copy;
+}
+
+void Engine::Destroy(GameObject& obj, double delaySeconds) {
+  if (!obj.IsAlive()) return;
+  if (delaySeconds <= 0) obj.destroyPending_ = true;
+  timedDestroys_.push_back({Handle<GameObject>(obj), delaySeconds <= 0 ? -1.0 : clock_.time() + delaySeconds});
+}
+
+void Engine::Destroy(Component& c) {
+  if (c.IsAlive()) componentDestroys_.push_back(Handle<Component>(c));
+}
+
+void Engine::DestroyImmediate(GameObject& obj) { Kill(obj); }
+
+void Engine::DestroyChildren(GameObject& obj) {
+  std::vector<Transform*> kids = obj.transform().children();
+  for (Transform* k : kids) Kill(k->gameObject());
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+  for (auto& o : objects_)
+    if (o->IsAlive() && o->name() == name && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+GameObject* Engine::FindAny(std::string_view name) const {
+  for (auto& o : objects_)
+    if (o->IsAlive() && o->name() == name) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::RootObjects() const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (o->IsAlive() && !o->transform().parent()) out.push_back(o.get());
+  return out;
+}
+
+size_t Engine::LiveObjectCount() const {
+  size_t n = 0;
+  for (auto& o : objects_) n += o->IsAlive();
+  return n;
+}
+
+void Engine::RegisterComponent(Component& c) {
+  c.engineIndex_ = components_.size();
+  components_.push_back(&c);
+  ++liveComponents_;
+}
+
+void Engine::CreateComponentNow(Component& c) {
+  if (c.created_ || c.dead_) return;
+  c.created_ = true;
+  pendingStart_.push_back(&c);
+  Guard(&c, "OnCreate", [&] { c.OnCreate(); });
+  if (!c.dead_ && c.enabled_ && c.owner_->activeInHierarchy() && !c.enabledNotified_) {
+    c.enabledNotified_ = true;
+    Guard(&c, "OnEnable", [&] { c.OnEnable(); });
+  }
+}
+
+void Engine::NotifyActiveChanged(GameObject& root, bool nowActive) {
+  // Walk the subtree whose effective state changed; children inactive by themselves do not change.
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->IsAlive()) continue;
+    // Copy: a call may add components.
+    std::vector<Component*> comps;
+    for (auto& c : o->components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+      if (c->dead_) continue;
+      if (nowActive != o->activeInHierarchy()) break;  // a call flipped the state again
+      if (nowActive) {
+        if (!c->created_)
+          CreateComponentNow(*c);
+        else if (c->enabled_ && !c->enabledNotified_) {
+          c->enabledNotified_ = true;
+          Guard(c, "OnEnable", [&] { c->OnEnable(); });
+        }
+      } else if (c->enabledNotified_) {
+        c->enabledNotified_ = false;
+        Guard(c, "OnDisable", [&] { c->OnDisable(); });
+      }
+    }
+    for (Transform* child : o->transform().children())
+      if (child->gameObject().activeSelf()) stack.push_back(&child->gameObject());
+  }
+}
+
+void Engine::KillComponent(Component& c) {
+  if (c.dead_) return;
+  if (c.enabledNotified_) {
+    c.enabledNotified_ = false;
+    Guard(&c, "OnDisable", [&] { c.OnDisable(); });
+  }
+  if (c.created_) Guard(&c, "OnDestroy", [&] { c.OnDestroy(); });
+  c.dead_ = true;
+  c.Kill();
+  if (c.engineIndex_ < components_.size() && components_[c.engineIndex_] == &c) components_[c.engineIndex_] = nullptr;
+  --liveComponents_;
+  if (c.owner_ && c.owner_->IsAlive() && !c.owner_->dying_) {
+    // Keep the memory until the end of the frame: the component may be running right now.
+    auto& list = c.owner_->components_;
+    for (auto& up : list)
+      if (up.get() == &c) {
+        deadComponents_.push_back(std::move(up));
+        break;
+      }
+    std::erase_if(list, [](const std::unique_ptr<Component>& p) { return !p; });
+  }
+}
+
+void Engine::Kill(GameObject& obj) {
+  if (obj.dying_ || !obj.IsAlive()) return;
+  obj.dying_ = true;
+  for (auto& sys : systems_) sys.second->OnObjectDestroyed(obj);
+  std::vector<Component*> comps;
+  for (auto& c : obj.components_) comps.push_back(c.get());
+  for (Component* c : comps) KillComponent(*c);
+  std::vector<Transform*> kids = obj.transform().children();
+  for (Transform* k : kids) Kill(k->gameObject());
+  if (Transform* p = obj.transform().parent()) std::erase(p->children_, &obj.transform());
+  obj.transform().parent_ = nullptr;
+  obj.Kill();
+}
+
+void Engine::ProcessDestroys() {
+  if (!componentDestroys_.empty()) {
+    auto list = std::move(componentDestroys_);
+    componentDestroys_.clear();
+    for (auto& h : list)
+      if (Component* c = h.get()) KillComponent(*c);
+  }
+  if (!timedDestroys_.empty()) {
+    std::vector<TimedDestroy> keep;
+    auto list = std::move(timedDestroys_);
+    timedDestroys_.clear();
+    for (auto& d : list) {
+      GameObject* o = d.obj.get();
+      if (!o) continue;
+      if (d.at <= clock_.time())
+        Kill(*o);
+      else
+        keep.push_back(d);
+    }
+    for (auto& d : timedDestroys_) keep.push_back(d);  // added by OnDestroy calls
+    timedDestroys_ = std::move(keep);
+  }
+}
+
+void Engine::FreeDead() {
+  deadComponents_.clear();
+  // Objects are freed together so that no destructor sees a freed parent or child.
+  std::vector<std::unique_ptr<GameObject>> dead;
+  size_t w = 0;
+  for (size_t r = 0; r < objects_.size(); ++r) {
+    if (objects_[r]->IsAlive())
+      objects_[w++] = std::move(objects_[r]);
+    else
+      dead.push_back(std::move(objects_[r]));
+  }
+  objects_.resize(w);
+  dead.clear();
+  // Compact the component list when more than half of it is holes.
+  if (components_.size() > 64 && liveComponents_ * 2 < components_.size()) {
+    size_t cw = 0;
+    for (Component* c : components_)
+      if (c) {
+        c->engineIndex_ = cw;
+        components_[cw++] = c;
+      }
+    components_.resize(cw);
+  }
+  std::erase_if(pendingStart_, [](Component* c) { return c == nullptr; });
+}
+
+// --- scenes ---
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
+
+bool Engine::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+void Engine::LoadScene(std::string name) { pendingScene_ = std::move(name); }
+
+void Engine::LoadSceneImmediate(const std::string& name) { DoSceneLoad(name); }
+
+void Engine::DoSceneLoad(const std::string& name) {
+  auto it = scenes_.find(name);
+  if (it == scenes_.end()) {
+    logger_.Write(LogKind::Error, "Scene '" + name + "' couldn't be loaded because it has not been registered");
+    return;
+  }
+  for (auto& sys : systems_) sys.second->OnSceneUnload();
+  for (GameObject* root : RootObjects())
+    if (!root->kept_) Kill(*root);
+  // Pending-start entries of killed components are dropped by FreeDead; free now so memory does not pile up.
+  std::erase_if(pendingStart_, [](Component* c) { return c->dead_; });
+  if (!inFrame_) FreeDead();
+  activeScene_ = name;
+  SceneBuilder builder = it->second;
+  builder(*this);
+  for (auto& l : sceneListeners_) l(name);
+}
+
+// --- start-up ---
+
+void Engine::AddLoadHook(std::string name, LoadHook hook) { hooks_.emplace_back(std::move(name), std::move(hook)); }
+
+void Engine::Boot(const std::string& firstScene) {
+  if (booted_) return;
+  booted_ = true;
+  if (auto list = assets_->LoadText(managerListAsset_)) {
+    std::istringstream in(list->text);
+    std::string line;
+    while (std::getline(in, line)) {
+      while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+      if (line.empty() || line[0] == '#') continue;
+      if (GameObject* obj = Instantiate(line))
+        obj->SetKeptAcrossScenes();
+      else
+        logger_.Write(LogKind::Error, "manager template not found: " + line);
+    }
+  }
+  DoSceneLoad(firstScene);
+  auto hooks = hooks_;
+  if (hookSeed_) std::shuffle(hooks.begin(), hooks.end(), std::mt19937(*hookSeed_));
+  for (auto& [name, hook] : hooks) {
+    try {
+      hook();
+    } catch (const std::exception& e) {
+      logger_.Write(LogKind::Exception, "load hook " + name + ": " + e.what());
+    }
+  }
+}
+
+// --- frames ---
+
+void Engine::RunPhase(FramePhase p) {
+  for (size_t i = 0; i < systems_.size(); ++i) {
+    EngineSystem* sys = systems_[i].second.get();
+    try {
+      sys->OnPhase(p);
+    } catch (const std::exception& e) {
+      logger_.Write(LogKind::Exception, std::string("engine system: ") + e.what());
+    }
+  }
+}
+
+void Engine::Step(double unscaledDelta) {
+  inFrame_ = true;
+  clock_.BeginFrame(unscaledDelta);
+  logger_.DrainMainThreadQueue();
+  assets_->TickAsync();
+  RunPhase(FramePhase::Messages);
+  RunPhase(FramePhase::Input);
+
+  // First-frame calls of components created before this frame.
+  if (!pendingStart_.empty()) {
+    std::vector<Component*> starting;
+    starting.swap(pendingStart_);
+    for (Component* c : starting) {
+      if (c->dead_ || c->started_) continue;
+      if (!c->isActiveAndEnabled()) {
+        pendingStart_.push_back(c);
+        continue;
+      }
+      c->started_ = true;
+      Guard(c, "OnStart", [&] { c->OnStart(); });
+    }
+  }
+
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->WantsUpdate() && c->isActiveAndEnabled())
+      Guard(c, "OnFixedUpdate", [&] { c->OnFixedUpdate(); });
+  }
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->WantsUpdate() && c->isActiveAndEnabled()) Guard(c, "OnUpdate", [&] { c->OnUpdate(); });
+  }
+  RunPhase(FramePhase::Sequences);
+  RunPhase(FramePhase::Tweens);
+  RunPhase(FramePhase::Animation);
+  const size_t m = components_.size();
+  for (size_t i = 0; i < m; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->WantsUpdate() && c->isActiveAndEnabled())
+      Guard(c, "OnLateUpdate", [&] { c->OnLateUpdate(); });
+  }
+  RunPhase(FramePhase::LateSystems);
+
+  if (pendingScene_) {
+    std::string name = std::move(*pendingScene_);
+    pendingScene_.reset();
+    DoSceneLoad(name);
+  }
+  ProcessDestroys();
+  FreeDead();
+  RunPhase(FramePhase::Draw);
+  inFrame_ = false;
+}
+
+void Engine::RunSeconds(double seconds, double unscaledDelta) {
+  const double end = clock_.unscaledTime() + seconds - 1e-9;
+  while (clock_.unscaledTime() < end && !app_.quitRequested) Step(unscaledDelta);
+}
+
+template <class F>
+static void ForEachCreated(std::vector<Component*>& list, F&& f) {
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (c && c->created() && c->isActiveAndEnabled()) f(c);
+  }
+}
+
+void Engine::SendAppPause(bool paused) {
+  ForEachCreated(components_, [&](Component* c) { Guard(c, "OnAppPause", [&] { c->OnAppPause(paused); }); });
+}
+
+void Engine::SendAppFocus(bool focused) {
+  ForEachCreated(components_, [&](Component* c) { Guard(c, "OnAppFocus", [&] { c->OnAppFocus(focused); }); });
+}
+
+void Engine::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  ForEachCreated(components_, [&](Component* c) { Guard(c, "OnAppQuit", [&] { c->OnAppQuit(); }); });
+  for (auto& o : objects_)
+    if (o->IsAlive() && !o->transform().parent()) Kill(*o);
+  for (auto& o : objects_)
+    if (o->IsAlive()) Kill(*o);
+  FreeDead();
+}
+
+void Engine::OpenUrl(const std::string& url) {
+  app_.openedUrls.push_back(url);
+  if (!app_.openUrlsInBrowser) return;
+  if (!(url.starts_with("http://") || url.starts_with("https://"))) return;
+  // No shell: the URL is one argument of the opener.
+  std::string u = url;
+  char prog[] = "xdg-open";
+  char* argv[] = {prog, u.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, WNOHANG);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,303 @@
+#pragma once
+// The engine context: owns every scene object, the services (clock, random, log, assets, storage, settings
+// store) and the frame loop. One Engine is "current" at a time (the one most recently constructed and still
+// alive); game code reaches it through engine::Current().
+//
+// Frame order (Engine::Step):
+//   1. Messages    - engine messages posted to named objects, log lines of other threads
+//   2. Input       - scripted or window input becomes this frame's pointer/key state
+//   3. First frame - OnStart of components created before this frame
+//   4. Update      - OnUpdate of started components, in creation order
+//   5. Sequences   - timed sequences resume (after the per-frame calls, so after the game's timer tick)
+//   6. Tweens, animation
+//   7. LateUpdate  - OnLateUpdate of started components
+//   8. Scene load  - a scene load asked for during the frame takes effect here
+//   9. Destroys    - deferred and timed destroys
+//  10. Draw        - the front end, if any
+// Systems (timed sequences, tweens, input, ...) plug into the phases through EngineSystem.
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Random.h"
+#include "engine/Settings.h"
+#include "engine/Storage.h"
+#include "engine/TypeName.h"
+
+namespace engine {
+
+enum class FramePhase { Messages, Input, Sequences, Tweens, Animation, LateSystems, Draw };
+
+// A service that runs in frame phases. Systems are created on first use of Engine::System<T>() and live as
+// long as the engine.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void OnPhase(FramePhase /*phase*/) {}
+  // Called for each object being destroyed (before its components are freed).
+  virtual void OnObjectDestroyed(GameObject& /*obj*/) {}
+  // Called before a scene load destroys the scene's objects.
+  virtual void OnSceneUnload() {}
+};
+
+enum class PlatformKind { Android, IPhone, WindowsEditor, OSXEditor, LinuxEditor, WindowsPlayer, OSXPlayer, LinuxPlayer };
+enum class AppModeSetting { Developing, Release };
+enum class NetworkReachability { NotReachable, ViaCarrierDataNetwork, ViaLocalAreaNetwork };
+
+// The system language; member names appear in resource names.
+enum class SystemLanguage {
+  Afrikaans, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, Czech, Danish, Dutch, English, Estonian,
+  Faroese, Finnish, French, German, Greek, Hebrew, Hungarian, Icelandic, Indonesian, Italian, Japanese, Korean,
+  Latvian, Lithuanian, Norwegian, Polish, Portuguese, Romanian, Russian, SerboCroatian, Slovak, Slovenian, Spanish,
+  Swedish, Thai, Turkish, Ukrainian, Vietnamese, ChineseSimplified, ChineseTraditional, Unknown
+};
+std::string SystemLanguageName(SystemLanguage l);
+std::optional<SystemLanguage> SystemLanguageFromName(std::string_view name);
+
+// What the app knows of itself and its device.
+struct Application {
+  int targetFrameRate = 60;
+  PlatformKind platform = PlatformKind::Android;
+  AppModeSetting appMode = AppModeSetting::Release;
+  std::string version = "1.0.0";
+  std::string productName = "Match3";
+  std::string deviceName = "desktop";
+  std::string deviceModel = "desktop";
+  SystemLanguage systemLanguage = SystemLanguage::English;
+  NetworkReachability reachability = NetworkReachability::ViaLocalAreaNetwork;
+  int screenWidth = 720;
+  int screenHeight = 1280;
+  bool screenNeverSleeps = false;
+  bool quitRequested = false;
+  // A desktop run opens http/https links in a browser; everywhere the opened URLs are recorded.
+  bool openUrlsInBrowser = false;
+  std::vector<std::string> openedUrls;
+
+  bool isEditor() const {
+    return platform == PlatformKind::WindowsEditor || platform == PlatformKind::OSXEditor ||
+           platform == PlatformKind::LinuxEditor;
+  }
+  bool isMobile() const { return platform == PlatformKind::Android || platform == PlatformKind::IPhone; }
+};
+
+struct EngineOptions {
+  std::string assetRoot;           // empty: $MATCH3_ASSETS, else the source tree's assets/
+  std::string persistentDataPath;  // empty: $XDG_DATA_HOME/match3 (or ~/.local/share/match3)
+  std::string cachePath;           // empty: <persistent>/cache
+  std::optional<uint32_t> randomSeed;
+  bool manualWallClock = false;   // true: the wall clock starts at manualWallClockStart and moves with frames
+  int64_t manualWallClockStart = 1767268800LL * kTicksPerSecond;  // 2026-01-01 12:00:00 UTC
+  int timeZoneOffsetSeconds = 0;  // used with manualWallClock; otherwise the system's offset
+};
+
+using SceneBuilder = std::function<void(Engine&)>;
+using LoadHook = std::function<void()>;
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // --- services ---
+  Clock& clock() { return clock_; }
+  Random& random() { return random_; }
+  Logger& logger() { return logger_; }
+  Assets& assets() { return *assets_; }
+  Storage& storage() { return *storage_; }
+  SettingsStore& settings() { return *settings_; }
+  Application& app() { return app_; }
+
+  template <class T>
+  T& System();
+
+  // --- objects ---
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // Instantiates a registered template ("UI/ShopWindow/ShopWindow"); the instance is named as the template's
+  // last path segment and keeps the template's active flag. Null when no such template.
+  GameObject* Instantiate(std::string_view templatePath, Transform* parent = nullptr);
+  // Copies a live object with its subtree (components that support cloning are copied).
+  GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+
+  // Destroyed at the end of the frame, or after delaySeconds of game time.
+  void Destroy(GameObject& obj, double delaySeconds = 0);
+  void Destroy(Component& c);
+  void DestroyImmediate(GameObject& obj);
+  void DestroyChildren(GameObject& obj);
+
+  // First live object of exactly that name that is active in the hierarchy (FindAny also finds inactive).
+  GameObject* Find(std::string_view name) const;
+  GameObject* FindAny(std::string_view name) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  template <class T>
+  int CountObjectsOfType(bool includeInactive = false) const {
+    return static_cast<int>(FindObjectsOfType<T>(includeInactive).size());
+  }
+  // Root objects in creation order (live only).
+  std::vector<GameObject*> RootObjects() const;
+  size_t LiveObjectCount() const;
+
+  // --- scenes ---
+  void RegisterScene(std::string name, SceneBuilder builder);
+  bool HasScene(std::string_view name) const;
+  // Asks for a scene load; it takes effect at the scene-load step of the current frame (or of the next frame
+  // when asked for between frames). A second request in the same frame replaces the first.
+  void LoadScene(std::string name);
+  // Loads now (used at start-up and by tests between frames).
+  void LoadSceneImmediate(const std::string& name);
+  const std::string& activeSceneName() const { return activeScene_; }
+  // Called with the scene name after each load.
+  void AddSceneLoadedListener(std::function<void(const std::string&)> cb) { sceneListeners_.push_back(std::move(cb)); }
+
+  // --- start-up ---
+  // The manager-creator list: a text asset with one template path per line; each is instantiated and kept
+  // across scenes before the first scene loads.
+  void SetManagerListAsset(std::string path) { managerListAsset_ = std::move(path); }
+  void AddLoadHook(std::string name, LoadHook hook);
+  // nullopt: registration order; otherwise a shuffle with this seed.
+  void SetLoadHookOrderSeed(std::optional<uint32_t> seed) { hookSeed_ = seed; }
+  // Manager list, first scene, load-time hooks.
+  void Boot(const std::string& firstScene);
+  bool booted() const { return booted_; }
+
+  // --- frames ---
+  void Step(double unscaledDelta = 1.0 / 60.0);
+  void Run(int frames, double unscaledDelta = 1.0 / 60.0) {
+    for (int i = 0; i < frames && !app_.quitRequested; ++i) Step(unscaledDelta);
+  }
+  // Runs frames until at least `seconds` of real time have passed.
+  void RunSeconds(double seconds, double unscaledDelta = 1.0 / 60.0);
+  bool inFrame() const { return inFrame_; }
+
+  void SendAppPause(bool paused);
+  void SendAppFocus(bool focused);
+  // Calls OnAppQuit, then destroys every object.
+  void Shutdown();
+
+  void OpenUrl(const std::string& url);
+  void Quit() { app_.quitRequested = true; }
+
+  // --- internal, used by GameObject/Component ---
+  void RegisterComponent(Component& c);
+  void NotifyActiveChanged(GameObject& root, bool nowActive);
+  uint64_t frameIndex() const { return clock_.frameCount(); }
+
+  // Catches and logs an exception of one call; `what` names the call site.
+  template <class F>
+  void Guard(const Component* c, const char* what, F&& f);
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  void Kill(GameObject& obj);  // OnDisable/OnDestroy, token reset, detach; memory freed later
+  void KillComponent(Component& c);
+  void CreateComponentNow(Component& c);
+  void ProcessDestroys();
+  void FreeDead();
+  void RunPhase(FramePhase p);
+  void DoSceneLoad(const std::string& name);
+
+  EngineOptions options_;
+  Engine* previous_ = nullptr;
+  Clock clock_;
+  Random random_;
+  Logger logger_;
+  Application app_;
+  std::unique_ptr<Assets> assets_;
+  std::unique_ptr<Storage> storage_;
+  std::unique_ptr<SettingsStore> settings_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  std::vector<std::unique_ptr<Component>> deadComponents_;
+  std::vector<Component*> components_;  // creation order; null for destroyed
+  std::vector<Component*> pendingStart_;
+  size_t liveComponents_ = 0;
+  struct TimedDestroy {
+    Handle<GameObject> obj;
+    double at;
+  };
+  std::vector<TimedDestroy> timedDestroys_;
+  std::vector<Handle<Component>> componentDestroys_;
+
+  std::map<std::string, SceneBuilder, std::less<>> scenes_;
+  std::string activeScene_;
+  std::optional<std::string> pendingScene_;
+  std::vector<std::function<void(const std::string&)>> sceneListeners_;
+
+  std::string managerListAsset_ = "Config/ManagerCreator";
+  std::vector<std::pair<std::string, LoadHook>> hooks_;
+  std::optional<uint32_t> hookSeed_;
+  bool booted_ = false;
+  bool inFrame_ = false;
+  bool shutDown_ = false;
+
+  std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+};
+
+// The current engine; throws std::logic_error when none is alive.
+Engine& Current();
+bool HasCurrent();
+
+// --- templates ---
+
+template <class T>
+T& Engine::System() {
+  for (auto& [type, sys] : systems_)
+    if (type == std::type_index(typeid(T))) return static_cast<T&>(*sys);
+  auto sys = std::make_unique<T>(*this);
+  T& ref = *sys;
+  systems_.emplace_back(std::type_index(typeid(T)), std::move(sys));
+  return ref;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  for (Component* c : components_) {
+    if (!c || c->dead_) continue;
+    if (!includeInactive && !c->isActiveAndEnabled()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  }
+  return out;
+}
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+  for (Component* c : components_) {
+    if (!c || c->dead_) continue;
+    if (!includeInactive && !c->isActiveAndEnabled()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) return t;
+  }
+  return nullptr;
+}
+
+template <class F>
+void Engine::Guard(const Component* c, const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    logger_.Write(LogKind::Exception,
+                  std::string(what) + (c ? " of " + c->ToString() : std::string()) + ": " + e.what());
+  } catch (...) {
+    logger_.Write(LogKind::Exception, std::string(what) + ": unknown exception");
+  }
+}
+
+}  // namespace engine

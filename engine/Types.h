@@ -1,0 +1,51 @@
+#pragma once
+// Small value types shared by the whole engine: vectors, colours, rectangles.
+
+#include <cmath>
+#include <cstdint>
+
+namespace engine {
+
+struct Vec2 {
+  float x = 0, y = 0;
+  constexpr Vec2() = default;
+  constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
+  constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
+  constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
+  constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
+  constexpr bool operator==(const Vec2&) const = default;
+  float Length() const { return std::sqrt(x * x + y * y); }
+};
+
+struct Vec3 {
+  float x = 0, y = 0, z = 0;
+  constexpr Vec3() = default;
+  constexpr Vec3(float x_, float y_, float z_ = 0) : x(x_), y(y_), z(z_) {}
+  constexpr Vec3(Vec2 v) : x(v.x), y(v.y), z(0) {}
+  constexpr Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+  constexpr Vec3 operator-(Vec3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+  constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
+  constexpr Vec3 Scaled(Vec3 s) const { return {x * s.x, y * s.y, z * s.z}; }
+  constexpr bool operator==(const Vec3&) const = default;
+  constexpr Vec2 xy() const { return {x, y}; }
+  float Length() const { return std::sqrt(x * x + y * y + z * z); }
+  static constexpr Vec3 One() { return {1, 1, 1}; }
+};
+
+inline float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
+
+struct Color {
+  float r = 1, g = 1, b = 1, a = 1;
+  constexpr bool operator==(const Color&) const = default;
+  static constexpr Color White() { return {1, 1, 1, 1}; }
+  static constexpr Color Black() { return {0, 0, 0, 1}; }
+  static constexpr Color Clear() { return {0, 0, 0, 0}; }
+};
+
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;
+  constexpr bool operator==(const Rect&) const = default;
+  constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+};
+
+}  // namespace engine
