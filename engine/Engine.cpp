@@ -196,6 +196,7 @@ void Engine::NotifyActiveChanged(GameObject& root, bool nowActive) {
     for (Transform* child : o->transform().children())
       if (child->gameObject().activeSelf()) stack.push_back(&child->gameObject());
   }
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnObjectActiveChanged(root, nowActive);
 }
 
 void Engine::KillComponent(Component& c) {

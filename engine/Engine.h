@@ -50,6 +50,8 @@ class EngineSystem {
   virtual void OnObjectDestroyed(GameObject& /*obj*/) {}
   // Called before a scene load destroys the scene's objects.
   virtual void OnSceneUnload() {}
+  // Called after `root` (and the subtree under it) became active or inactive in the hierarchy.
+  virtual void OnObjectActiveChanged(GameObject& /*root*/, bool /*nowActive*/) {}
 };
 
 enum class PlatformKind { Android, IPhone, WindowsEditor, OSXEditor, LinuxEditor, WindowsPlayer, OSXPlayer, LinuxPlayer };
