@@ -151,6 +151,25 @@ std::optional<ParsedUrl> ResolveLocation(const ParsedUrl& base, const std::strin
   return next;
 }
 
+std::string ErrorText(httplib::Error e) {
+  switch (e) {
+    case httplib::Error::Connection:
+      return "cannot connect";
+    case httplib::Error::Read:
+      return "connection lost while reading the answer";
+    case httplib::Error::Write:
+      return "connection lost while sending";
+    case httplib::Error::ConnectionTimeout:
+      return "timed out";
+    case httplib::Error::SSLConnection:
+      return "TLS handshake failed";
+    case httplib::Error::SSLServerVerification:
+      return "server certificate not trusted";
+    default:
+      return "HTTP error: " + httplib::to_string(e);
+  }
+}
+
 bool IsRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -373,7 +392,7 @@ struct Http::Impl {
         else if (stop == Stop::Deadline || SteadyClock::now() >= deadline)
           r.error = "timed out";
         else
-          r.error = httplib::to_string(err);
+          r.error = ErrorText(err);
         return;
       }
       if (IsRedirect(res.status) && hop < kMaxRedirects && res.has_header("Location")) {

@@ -137,13 +137,14 @@ TEST_F(HttpTest, ServerFaultsArriveAsStatusOrTransportError) {
       {"injected 500 keeps its body", {.status = 500}, "/a", 500, "payload", false},
       {"unknown path", {}, "/missing", 404, "not found", false},
       {"dropped connection", {.drop = true}, "/a", 0, "", true},
+      {"nobody listening", {}, "closed", 0, "", true},
       {"short delay still answers", {.delay = std::chrono::milliseconds(50)}, "/a", 200, "payload", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     server.ClearFaults();
     server.SetFault("", c.fault);
-    HttpResponse r = FetchUrl(server.Url(c.path));
+    HttpResponse r = FetchUrl(c.path == "closed" ? "http://127.0.0.1:1/a" : server.Url(c.path));
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.body, c.body);
     EXPECT_EQ(!r.error.empty(), c.transportError) << r.error;
@@ -281,6 +282,26 @@ TEST_F(HttpTest, RedirectIsFollowedOnlyOnTheSameHost) {
   EXPECT_EQ(r.status, 302);
   EXPECT_EQ(r.Header("Location"), "http://127.0.0.2:" + std::to_string(server.port()) + "/target");
   EXPECT_EQ(server.Hits("/target"), 1) << "only the same-host redirect reached it";
+}
+
+TEST_F(HttpTest, HttpsVerifiesTheServerCertificate) {
+  HttpFixtureServer tls(HttpFixtureServer::Transport::SelfSignedTls);
+  tls.Serve("/secret", "for trusted clients");
+  HttpResponse r = FetchUrl(tls.Url("/secret"));
+  EXPECT_NE(r.error.find("certificate not trusted"), std::string::npos) << r.error;
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.body.empty());
+  EXPECT_EQ(tls.Hits("/secret"), 0) << "no request goes out before the peer is verified";
+
+  // Trusted through the system trust store's override, the same server answers.
+  testsupport::TempDir dir;
+  const fs::path ca = dir.path() / "ca.pem";
+  std::ofstream(ca) << tls.certificatePem();
+  ASSERT_EQ(setenv("SSL_CERT_FILE", ca.c_str(), 1), 0);
+  r = FetchUrl(tls.Url("/secret"));
+  unsetenv("SSL_CERT_FILE");
+  EXPECT_TRUE(r.succeeded()) << r.error;
+  EXPECT_EQ(r.body, "for trusted clients");
 }
 
 TEST_F(HttpTest, AnswerLargerThanTheLimitFails) {

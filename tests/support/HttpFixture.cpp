@@ -1,12 +1,51 @@
 #include "tests/support/HttpFixture.h"
 
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <stdexcept>
 
 namespace testsupport {
 
-HttpFixtureServer::HttpFixtureServer() : server_(std::make_unique<httplib::Server>()) {
+namespace {
+
+std::unique_ptr<httplib::Server> MakeServer(HttpFixtureServer::Transport transport, std::string& certPem) {
+  if (transport == HttpFixtureServer::Transport::Plain) return std::make_unique<httplib::Server>();
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), EVP_PKEY_free);
+  std::unique_ptr<X509, decltype(&X509_free)> cert(X509_new(), X509_free);
+  if (!key || !cert) throw std::runtime_error("fixture server: cannot make a key");
+  X509_set_version(cert.get(), 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 1);
+  X509_gmtime_adj(X509_getm_notBefore(cert.get()), 0);
+  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 3600);
+  X509_set_pubkey(cert.get(), key.get());
+  X509_NAME* name = X509_get_subject_name(cert.get());
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_set_issuer_name(cert.get(), name);
+  X509V3_CTX ctx;
+  X509V3_set_ctx(&ctx, cert.get(), cert.get(), nullptr, nullptr, 0);
+  char san[] = "IP:127.0.0.1";
+  if (X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, san)) {
+    X509_add_ext(cert.get(), ext, -1);
+    X509_EXTENSION_free(ext);
+  }
+  if (!X509_sign(cert.get(), key.get(), EVP_sha256())) throw std::runtime_error("fixture server: cannot sign");
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
+  PEM_write_bio_X509(bio.get(), cert.get());
+  char* data = nullptr;
+  const long len = BIO_get_mem_data(bio.get(), &data);
+  certPem.assign(data, static_cast<size_t>(len));
+  // The server context takes its own references.
+  return std::make_unique<httplib::SSLServer>(cert.get(), key.get());
+}
+
+}  // namespace
+
+HttpFixtureServer::HttpFixtureServer(Transport transport)
+    : server_(MakeServer(transport, certPem_)), scheme_(transport == Transport::Plain ? "http" : "https") {
   auto handler = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };
   // Any path, line breaks included (a test may send an encoded one).
   server_->Get(R"([\s\S]*)", handler);
@@ -32,7 +71,7 @@ HttpFixtureServer::~HttpFixtureServer() {
 }
 
 std::string HttpFixtureServer::Url(std::string_view path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+  return scheme_ + "://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
 void HttpFixtureServer::Serve(const std::string& path, std::string body, std::string contentType, int status) {

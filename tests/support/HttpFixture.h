@@ -37,13 +37,18 @@ class HttpFixtureServer {
     std::map<std::string, std::string> headers;
   };
 
-  HttpFixtureServer();
+  // SelfSignedTls: https with a certificate made for this run, which no client should trust.
+  enum class Transport { Plain, SelfSignedTls };
+
+  explicit HttpFixtureServer(Transport transport = Transport::Plain);
   ~HttpFixtureServer();
   HttpFixtureServer(const HttpFixtureServer&) = delete;
   HttpFixtureServer& operator=(const HttpFixtureServer&) = delete;
 
   int port() const { return port_; }
-  // "http://127.0.0.1:<port>" + path.
+  // The TLS server's certificate (PEM), for a test that trusts it; empty for plain HTTP.
+  const std::string& certificatePem() const { return certPem_; }
+  // "http://127.0.0.1:<port>" + path ("https://" for TLS).
   std::string Url(std::string_view path) const;
 
   // GET and POST of `path` answer this.
@@ -65,7 +70,9 @@ class HttpFixtureServer {
   };
   void Handle(const httplib::Request& req, httplib::Response& res);
 
+  std::string certPem_;
   std::unique_ptr<httplib::Server> server_;
+  std::string scheme_;
   std::thread thread_;
   std::atomic<bool> stopping_{false};  // the server's own flag stays up while handlers run
   int port_ = 0;
