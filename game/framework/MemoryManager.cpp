@@ -1,0 +1,27 @@
+#include "game/framework/MemoryManager.h"
+
+#include "game/app/ApplicationManager.h"
+#include "game/framework/GlobalEvent.h"
+
+void MemoryManager::Init() {
+  ApplicationManager::s_OnApplicationUpdate() += [] { Update(); };
+}
+
+void MemoryManager::Update() {}
+
+void MemoryManager::LoadRes(const std::vector<std::string>& /*paths*/, const LoadProgressCallBack& callBack) {
+  if (callBack) callBack(LoadState::CompleteState);
+}
+
+void MemoryManager::UnLoadRes(const std::vector<std::string>& /*paths*/) {}
+
+void MemoryManager::FreeHeapMemory() {
+  GlobalEvent::DispatchEvent(MemoryEvent::FreeHeapMemory);
+  // Cache clears, one line per service:
+  //   tab tables, JSON configurations, record store
+}
+
+void MemoryManager::FreeMemory() {
+  GlobalEvent::DispatchEvent(MemoryEvent::FreeMemory);
+  FreeHeapMemory();
+}
