@@ -91,10 +91,9 @@ class HttpTest : public testsupport::EngineFixture {
     r.url = url;
     return Fetch(std::move(r));
   }
-  std::string DataPath(const std::string& name) const {
-    return (fs::path(eng_const().storage().persistentDataPath()) / name).string();
+  std::string DataPath(const std::string& name) {
+    return (fs::path(eng().storage().persistentDataPath()) / name).string();
   }
-  engine::Engine& eng_const() const { return const_cast<HttpTest*>(this)->eng(); }
   static std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
