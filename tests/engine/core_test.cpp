@@ -319,3 +319,34 @@ TEST_F(CoreTest, LogSwitchSilencesEverything) {
 TEST_F(CoreTest, TypeNamesAreReadable) { EXPECT_EQ(TypeName<Counter>(), "Counter"); }
 
 }  // namespace
+
+namespace {
+
+struct Tagged : engine::Component {
+  int value = 0;
+  std::unique_ptr<engine::Component> CloneComponent() const override {
+    auto c = std::make_unique<Tagged>();
+    c->value = value;
+    return c;
+  }
+};
+
+TEST_F(CoreTest, InstantiateCopiesTheSubtreeAndCloneableComponents) {
+  auto& orig = eng().CreateObject("orig");
+  orig.AddComponent<Tagged>().value = 7;
+  orig.AddComponent<Counter>();  // not cloneable: skipped
+  auto& kid = eng().CreateObject("kid", &orig.transform());
+  kid.transform().SetLocalPosition({1, 2, 0});
+  kid.SetActive(false);
+  auto& copy = eng().Instantiate(orig);
+  EXPECT_EQ(copy.name(), "orig");
+  ASSERT_NE(copy.GetComponent<Tagged>(), nullptr);
+  EXPECT_EQ(copy.GetComponent<Tagged>()->value, 7);
+  EXPECT_EQ(copy.GetComponent<Counter>(), nullptr);
+  engine::Transform* k = copy.transform().Find("kid");
+  ASSERT_NE(k, nullptr);
+  EXPECT_FALSE(k->gameObject().activeSelf());
+  EXPECT_EQ(k->localPosition(), (engine::Vec3{1, 2, 0}));
+}
+
+}  // namespace
