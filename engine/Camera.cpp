@@ -19,13 +19,38 @@ Vec2 Rotate(Vec2 v, float degrees) {
 
 }  // namespace
 
+namespace {
+
+// The enabled cameras, so that the per-frame main-camera lookups need not scan every component.
+class CameraList : public EngineSystem {
+ public:
+  explicit CameraList(Engine&) {}
+  void Add(Camera& c) {
+    Handle<Camera> h(c);
+    if (std::find(cams_.begin(), cams_.end(), h) == cams_.end()) cams_.push_back(h);
+  }
+  void Remove(Camera& c) {
+    Handle<Camera> h(c);
+    std::erase_if(cams_, [&](const Handle<Camera>& x) { return !x || x == h; });
+  }
+  Camera* Main() const {
+    for (const auto& h : cams_)
+      if (Camera* c = h.get(); c && c->isActiveAndEnabled() && c->gameObject().tag == Camera::kMainCameraTag) return c;
+    return nullptr;
+  }
+
+ private:
+  std::vector<Handle<Camera>> cams_;
+};
+
+}  // namespace
+
 Camera* Camera::Main() { return Main(Current()); }
 
-Camera* Camera::Main(Engine& engine) {
-  for (Camera* c : engine.FindObjectsOfType<Camera>())
-    if (c->gameObject().tag == kMainCameraTag) return c;
-  return nullptr;
-}
+Camera* Camera::Main(Engine& engine) { return engine.System<CameraList>().Main(); }
+
+void Camera::OnEnable() { engine().System<CameraList>().Add(*this); }
+void Camera::OnDisable() { engine().System<CameraList>().Remove(*this); }
 
 int Camera::pixelWidth() const { return std::max(1, engine().app().screenWidth); }
 int Camera::pixelHeight() const { return std::max(1, engine().app().screenHeight); }

@@ -27,7 +27,7 @@ class Camera : public Component {
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
   int cullingMask = -1;
 
-  // The first active and enabled camera whose object is tagged "MainCamera", or null.
+  // The active and enabled camera enabled first among those whose object is tagged "MainCamera", or null.
   static Camera* Main();
   static Camera* Main(Engine& engine);
 
@@ -40,6 +40,9 @@ class Camera : public Component {
   Vec3 WorldToScreenPoint(Vec3 world) const;
   // World units per screen pixel.
   float UnitsPerPixel() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // Shakes the transform of its object (the camera) for a while, then puts it back. Each ShakeOnce adds one
