@@ -10,7 +10,8 @@
 // Release, MousePress, KeyDown, ...; each call joins the newest step unless that step already holds an
 // action of the same finger, the mouse or the same key, in which case it opens the next step. So
 // Press(a); Move(b); Release() is three frames, and Press(a, 0); Press(b, 1) presses two fingers in one.
-// Wait(n) inserts n frames without input.
+// Wait(n) inserts n frames without input. A press of a finger that is already down moves it; a move or
+// release of a finger that is not down is logged and ignored.
 
 #include <array>
 #include <deque>
