@@ -1,7 +1,48 @@
 #include "game/app/GameSetup.h"
 
+#include "game/app/GameEntry.h"
+#include "game/framework/AudioPlayManager.h"
+#include "game/framework/UIManager.h"
+#include "game/meta/CorvelGameSDKMgr.h"
+#include "game/meta/GoogleIAP.h"
+#include "game/meta/RewardManager.h"
+#include "game/sdk/SDKManager.h"
+#include "game/social/DBManager.h"
+#include "game/social/FacebookManager.h"
+
 std::string FirstSceneName() { return "MainScene"; }
 
-void InstallGame(engine::Engine& eng) {
+namespace {
+
+void RegisterLoadHooks(engine::Engine& eng) {
+  // Run once after the first scene has loaded, in no fixed order: none may rely on another.
+  eng.AddLoadHook("GameEntry.Init", &GameEntry::Init);
+  eng.AddLoadHook("UIManager.Init", &UIManager::Init);
+  eng.AddLoadHook("AudioPlayManager.Init", &AudioPlayManager::Init);
+  eng.AddLoadHook("DBManager.Init", &DBManager::Init);
+  eng.AddLoadHook("FacebookManager.Init", &FacebookManager::Init);
+  eng.AddLoadHook("RewardManager.Init", &RewardManager::Init);
+  eng.AddLoadHook("GoogleIAP.Init", &GoogleIAP::Init);
+  eng.AddLoadHook("CorvelGameSDKMgr.Init", &CorvelGameSDKMgr::Init);
+  eng.AddLoadHook("SDKManager.Init", &SDKManager::Init);
+}
+
+void RegisterTemplates(engine::Engine& eng) {
+  engine::Assets& assets = eng.assets();
+  // The UI root; the instance is named after the template, "UIManager".
+  assets.RegisterTemplate("UI/UIManager", [](engine::Engine& e, engine::Transform* parent) -> engine::GameObject& {
+    return e.CreateObject("UIManager", parent);
+  });
+}
+
+void RegisterScenes(engine::Engine& eng) {
   eng.RegisterScene("MainScene", [](engine::Engine&) {});
+}
+
+}  // namespace
+
+void InstallGame(engine::Engine& eng) {
+  RegisterLoadHooks(eng);
+  RegisterTemplates(eng);
+  RegisterScenes(eng);
 }

@@ -44,3 +44,16 @@ template <class T>
 T& EngineLocal() {
   return EngineLocal<T>(engine::Current());
 }
+
+// The static Instance of a component type: the component stored last, while it lives (null otherwise).
+template <class T>
+class StaticInstance {
+ public:
+  static T* Get() { return EngineLocal<Slot>().value.get(); }
+  static void Set(T* component) { EngineLocal<Slot>().value = component; }
+
+ private:
+  struct Slot {
+    engine::Handle<T> value;
+  };
+};

@@ -1,0 +1,99 @@
+#include "game/app/GameEntry.h"
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "game/app/ApplicationManager.h"
+#include "game/framework/EngineLocal.h"
+#include "game/framework/GameObjectManager.h"
+#include "game/framework/ResourceManager.h"
+#include "game/gamedata/CountDownTimerManager.h"
+#include "game/gamedata/UserData.h"
+#include "game/sdk/AliyunLog.h"
+#include "platform/SocialNetworkSdk.h"
+
+namespace {
+
+struct EntryState {
+  std::shared_ptr<engine::Sprite> loadingBG;
+  bool isFacebookInit = false;
+  int64_t gameStartTime = 0;
+  bool isButtonDown = false;
+};
+
+EntryState& State() { return EngineLocal<EntryState>(); }
+
+}  // namespace
+
+GameEntry* GameEntry::Instance() { return StaticInstance<GameEntry>::Get(); }
+std::shared_ptr<engine::Sprite>& GameEntry::loadingBG() { return State().loadingBG; }
+bool& GameEntry::isFacebookInit() { return State().isFacebookInit; }
+int64_t& GameEntry::gameStartTime() { return State().gameStartTime; }
+bool& GameEntry::isButtonDown() { return State().isButtonDown; }
+
+void GameEntry::Init() {
+  engine::Engine& eng = engine::Current();
+  engine::GameObject& obj = eng.CreateObject("[GameEntry]");
+  obj.AddComponent<GameEntry>();
+  obj.AddComponent<CountDownTimerManager>();
+  obj.SetKeptAcrossScenes();
+  loadingBG() = ResourceManager::Load<engine::Sprite>("LoadingScene/splash");
+  // The UI root's own hook makes it too when it runs first; either way there is one "UIManager".
+  if (!eng.FindAny("UIManager")) GameObjectManager::CreateGameObject("UI/UIManager", nullptr);
+}
+
+bool GameEntry::GetFullWindow() {
+  const engine::Application& app = engine::Current().app();
+  return static_cast<float>(app.screenHeight) / static_cast<float>(app.screenWidth) > 1.9f;
+}
+
+void GameEntry::OnCreate() {
+  StaticInstance<GameEntry>::Set(this);
+  engine().app().targetFrameRate = 60;
+}
+
+void GameEntry::OnStart() {
+  ApplicationManager::Init();
+  InitData();
+  InitAudio();
+  InitSDK();
+  // The move of "[GameEntry]" to the origin, which it already stands at, needs no tween.
+  gameStartTime() = engine().clock().LocalTicks();
+}
+
+void GameEntry::InitData() { UserData::Instance().InitUserData(); }
+
+void GameEntry::InitAudio() {
+  // The music preload belongs to the audio service.
+}
+
+void GameEntry::InitSDK() {
+  engine::Handle<GameEntry> self(this);
+  platform::SocialNetworkSdk::Get().Init(
+      [self] {
+        if (GameEntry* e = self.get()) e->OnInitComplete();
+      },
+      [self](bool shown) {
+        if (GameEntry* e = self.get()) e->OnHideShow(shown);
+      });
+}
+
+void GameEntry::OnInitComplete() {
+  platform::SocialNetworkSdk& sdk = platform::SocialNetworkSdk::Get();
+  if (sdk.IsInitialized()) {
+    sdk.ActivateApp();
+    isFacebookInit() = true;
+  } else {
+    engine::LogMessage("GameEntry::OnInitComplete(): the social-network SDK failed to initialise");
+  }
+}
+
+void GameEntry::OnHideShow(bool gameShown) {
+  engine().clock().SetTimeScale(gameShown ? 1 : 0);
+  engine::LogMessage("GameEntry::OnHideShow(): time scale " + std::to_string(gameShown ? 1 : 0));
+}
+
+void GameEntry::OnAppFocus(bool focused) {
+  AliyunLog::Instance().LoginLog(focused ? EMLoginState::entergame : EMLoginState::leavegame);
+}

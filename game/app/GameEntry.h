@@ -1,0 +1,42 @@
+#pragma once
+// The first game component, on the kept object "[GameEntry]": created by a load-time hook, it runs the
+// start-up order on its first frame, owns the splash picture of scene changes and a few app-wide flags.
+// Its static data belongs to the current engine.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/Assets.h"
+#include "engine/Object.h"
+
+class GameEntry : public engine::Component {
+ public:
+  static GameEntry* Instance();
+
+  // The splash picture "LoadingScene/splash" (null when missing).
+  static std::shared_ptr<engine::Sprite>& loadingBG();
+  // The social-network SDK reported a successful initialisation.
+  static bool& isFacebookInit();
+  // Local clock ticks (100 ns) of the start-up frame; the analytics login line counts online time from it.
+  static int64_t& gameStartTime();
+  // A button is being pressed: only one button reacts at a time.
+  static bool& isButtonDown();
+
+  // Load-time hook: "[GameEntry]" with GameEntry and CountDownTimerManager, the splash sprite, the UI root.
+  static void Init();
+
+  // Screen height over width above 1.9.
+  static bool GetFullWindow();
+
+  void InitData();
+  void InitAudio();
+  void InitSDK();
+  void OnInitComplete();
+  // The social-network SDK's screen: time stands still while it hides the game.
+  void OnHideShow(bool gameShown);
+
+  void OnCreate() override;
+  // The start-up order: relay and framework services, player data, music, social-network SDK, start time.
+  void OnStart() override;
+  void OnAppFocus(bool focused) override;
+};

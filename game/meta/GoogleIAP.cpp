@@ -1,0 +1,14 @@
+#include "game/meta/GoogleIAP.h"
+
+#include "engine/Engine.h"
+#include "game/framework/EngineLocal.h"
+
+GoogleIAP* GoogleIAP::Instance() { return StaticInstance<GoogleIAP>::Get(); }
+
+void GoogleIAP::OnCreate() { StaticInstance<GoogleIAP>::Set(this); }
+
+void GoogleIAP::Init() {
+  engine::GameObject& obj = engine::Current().CreateObject("GoogleIAP");
+  obj.SetKeptAcrossScenes();
+  obj.AddComponent<GoogleIAP>();
+}

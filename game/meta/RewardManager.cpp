@@ -1,0 +1,14 @@
+#include "game/meta/RewardManager.h"
+
+#include "engine/Engine.h"
+#include "game/framework/EngineLocal.h"
+
+RewardManager* RewardManager::Instance() { return StaticInstance<RewardManager>::Get(); }
+
+void RewardManager::OnCreate() { StaticInstance<RewardManager>::Set(this); }
+
+void RewardManager::Init() {
+  engine::GameObject& obj = engine::Current().CreateObject("[RewardManager]");
+  obj.SetKeptAcrossScenes();
+  obj.AddComponent<RewardManager>();
+}

@@ -1,0 +1,8 @@
+#include "game/sdk/AdsSdkMgr.h"
+
+#include "engine/Engine.h"
+#include "game/framework/EngineLocal.h"
+
+AdsSdkMgr* AdsSdkMgr::Instance() { return StaticInstance<AdsSdkMgr>::Get(); }
+
+void AdsSdkMgr::OnCreate() { StaticInstance<AdsSdkMgr>::Set(this); }

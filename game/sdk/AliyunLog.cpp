@@ -1,0 +1,23 @@
+#include "game/sdk/AliyunLog.h"
+
+#include <cstdint>
+
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "game/app/GameEntry.h"
+#include "game/gamedata/UserData.h"
+
+void AliyunLog::LoginLog(EMLoginState state) {
+  const int64_t now = engine::Current().clock().LocalTicks();
+  std::string line = "logtype:userdatalog|";
+  line += "userdatatype:" + ToString(state) + "|";
+  line += "maxlevelid:" + std::to_string(UserData::Instance().GetUserLevel()) + "|";
+  if (state == EMLoginState::leavegame || state == EMLoginState::exitgame)
+    line += "onlineduration:" + std::to_string((now - GameEntry::gameStartTime()) / engine::kTicksPerSecond) + "|";
+  if (state == EMLoginState::startgame) GameEntry::gameStartTime() = now;
+  AddAliEvent(line);
+}
+
+// Lines go out through the Android layer's cloud-log call, which the analytics subsystem wires; until then
+// they are dropped, as on every platform without that layer.
+void AliyunLog::AddAliEvent(const std::string& /*strLog*/) {}

@@ -1,0 +1,8 @@
+#include "game/sdk/AndroidManager.h"
+
+#include "engine/Engine.h"
+#include "game/framework/EngineLocal.h"
+
+AndroidManager* AndroidManager::Instance() { return StaticInstance<AndroidManager>::Get(); }
+
+void AndroidManager::OnCreate() { StaticInstance<AndroidManager>::Set(this); }

@@ -1,0 +1,8 @@
+#include "game/sdk/ShuShuMgr.h"
+
+#include "engine/Engine.h"
+#include "game/framework/EngineLocal.h"
+
+ShuShuMgr* ShuShuMgr::Instance() { return StaticInstance<ShuShuMgr>::Get(); }
+
+void ShuShuMgr::OnCreate() { StaticInstance<ShuShuMgr>::Set(this); }

@@ -1,0 +1,14 @@
+#include "game/social/DBManager.h"
+
+#include "engine/Engine.h"
+#include "game/framework/EngineLocal.h"
+
+DBManager* DBManager::Instance() { return StaticInstance<DBManager>::Get(); }
+
+void DBManager::OnCreate() { StaticInstance<DBManager>::Set(this); }
+
+void DBManager::Init() {
+  engine::GameObject& obj = engine::Current().CreateObject("[DBManager]");
+  obj.SetKeptAcrossScenes();
+  obj.AddComponent<DBManager>();
+}

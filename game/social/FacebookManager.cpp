@@ -1,0 +1,14 @@
+#include "game/social/FacebookManager.h"
+
+#include "engine/Engine.h"
+#include "game/framework/EngineLocal.h"
+
+FacebookManager* FacebookManager::Instance() { return StaticInstance<FacebookManager>::Get(); }
+
+void FacebookManager::OnCreate() { StaticInstance<FacebookManager>::Set(this); }
+
+void FacebookManager::Init() {
+  engine::GameObject& obj = engine::Current().CreateObject("[FacebookManager]");
+  obj.SetKeptAcrossScenes();
+  obj.AddComponent<FacebookManager>();
+}
