@@ -1,0 +1,76 @@
+#pragma once
+// Checks the shipped configuration table files against their classes, reporting each problem as
+// "<file>:<line>: <what>" (line numbers from 1, as editors show them).
+//
+// Every table: the file exists, has no BOM and no carriage return, line 1 names the columns in order,
+// exactly one line per row after the two header lines (an empty last line is fine, further rows are not),
+// exactly one cell per column (a comma inside a text shows up as an extra cell), and the first cell names
+// the row's key member. Tables whose content is authored get the column kinds their readers need;
+// placeholders are only checked for shape until their readers land.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tablecheck {
+
+// A table's members as the classes declare them.
+struct TableSpec {
+  std::string_view name;
+  std::vector<std::string_view> keys;
+  std::vector<std::string_view> columns;
+};
+
+const std::vector<TableSpec>& AllTables();
+const TableSpec* FindTable(std::string_view name);
+
+enum class Kind {
+  NonEmpty,  // any non-empty text
+  Int,       // a decimal integer in [min, max]
+  Flag10,    // "1" or "0"
+  FlagYN,    // "Y" or "N"
+  KeyOf,     // a key member of table `ref` (or empty when allowEmpty)
+  ClipName,  // a clip "Audio/<cell>" listed in the clip manifest
+};
+
+struct ColumnRule {
+  std::string_view column;
+  Kind kind;
+  long min = 0;
+  long max = 0;
+  std::string_view ref;
+  bool allowEmpty = false;
+};
+
+// One table file as read from disk: its rows' cells by line.
+struct TableFile {
+  std::string displayName;                     // path relative to the asset root
+  std::vector<std::vector<std::string>> rows;  // rows in key order, cells as in the file
+  std::vector<int> lineOfRow;                  // 1-based line number of each row
+};
+
+struct TableRules {
+  bool placeholder = false;  // content still to be authored with the table's readers
+  std::vector<ColumnRule> columns;
+  // Checks that span columns or rows; report(line, message).
+  std::function<void(const TableSpec&, const TableFile&, const std::function<void(int, std::string)>&)> extra;
+};
+
+// The rules for one table (placeholder tables have no column rules).
+const TableRules& RulesFor(std::string_view table);
+
+struct Context {
+  // The file of a resource path ("Data/GameData/Audio"), if any, and how to show it in messages.
+  std::function<std::optional<std::filesystem::path>(std::string_view)> resolve;
+  std::filesystem::path assetRoot;
+  // Whether "Audio/<name>" is a listed clip (for Kind::ClipName).
+  std::function<bool(std::string_view)> clipListed;
+};
+
+// Problems of one table's file under the asset root; empty when the file is sound.
+std::vector<std::string> ValidateTable(const Context& ctx, const TableSpec& spec);
+
+}  // namespace tablecheck

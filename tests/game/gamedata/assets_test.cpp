@@ -1,0 +1,173 @@
+// The shipped configuration tables against their classes (see TableValidator.h for what is checked).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "engine/Json.h"
+#include "game/gamedata/ConfigTables.h"
+#include "tests/game/gamedata/TableValidator.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+tablecheck::Context ContextOf(engine::Engine& eng) {
+  tablecheck::Context ctx;
+  ctx.assetRoot = eng.assets().root();
+  ctx.resolve = [&eng](std::string_view path) { return eng.assets().Resolve(path, engine::AssetKind::Text); };
+  ctx.clipListed = [&eng](std::string_view path) { return eng.assets().AudioClipListed(path); };
+  return ctx;
+}
+
+std::string Lines(const std::vector<std::string>& problems) {
+  std::string out;
+  for (const auto& p : problems) out += "\n  " + p;
+  return out;
+}
+
+class ShippedTablesTest : public testsupport::EngineFixture {};
+
+TEST_F(ShippedTablesTest, EveryTableFileMatchesItsClass) {
+  const auto ctx = ContextOf(eng());
+  ASSERT_EQ(tablecheck::AllTables().size(), 27u);
+  for (const auto& spec : tablecheck::AllTables()) {
+    const auto problems = tablecheck::ValidateTable(ctx, spec);
+    EXPECT_TRUE(problems.empty()) << spec.name << ":" << Lines(problems);
+  }
+}
+
+template <class Table>
+void ExpectLoads(std::string_view name) {
+  EXPECT_NO_THROW(Table::Instance()) << name;
+  if (!Table::HasInstance()) return;
+  for (size_t k = 0; k < Table::kRowCount; ++k)
+    EXPECT_EQ(Table::Instance().GetContentByKey(static_cast<typename Table::Key>(k)).size(), Table::kColumnCount);
+}
+
+TEST_F(ShippedTablesTest, EveryTableLoadsThroughItsClass) {
+#define MATCH3_LOAD_TABLE(Name) ExpectLoads<Data##Name>(#Name);
+  MATCH3_CONFIG_TABLES(MATCH3_LOAD_TABLE)
+#undef MATCH3_LOAD_TABLE
+  EXPECT_EQ(DataAudio::Instance().GetContentByKeyAndType(AudioKey::button, AudioType::name), "button");
+  EXPECT_EQ(DataLanguageEN::Instance().GetContentByKeyAndType("Play_title", LanguageENType::Text), "Level @");
+}
+
+// The clip manifest lists exactly the clips of the sound table, each with a length.
+TEST_F(ShippedTablesTest, ClipManifestMatchesTheSoundTable) {
+  auto file = eng().assets().Resolve("Config/AudioClips", engine::AssetKind::Text);
+  ASSERT_TRUE(file);
+  std::ifstream in(*file);
+  const engine::Json manifest = engine::Json::parse(in, nullptr, false);
+  ASSERT_TRUE(manifest.is_object()) << "Config/AudioClips is not a JSON object";
+
+  std::set<std::string> clips;
+  for (size_t k = 0; k < DataAudio::kRowCount; ++k)
+    clips.insert("Audio/" + DataAudio::Instance().GetContentByKeyAndType(static_cast<AudioKey>(k), AudioType::name));
+  for (const auto& [path, length] : manifest.items()) {
+    EXPECT_TRUE(clips.count(path)) << path << " is listed but no sound plays it";
+    EXPECT_TRUE(length.is_number() && length.get<double>() > 0) << path;
+  }
+  for (const std::string& clip : clips) {
+    auto audio = eng().assets().LoadAudio(clip);
+    ASSERT_TRUE(audio) << clip;
+    EXPECT_DOUBLE_EQ(audio->length, manifest.value(clip, 0.0)) << clip;
+  }
+}
+
+TEST_F(ShippedTablesTest, ChampionLevelsNameShippedLevelFiles) {
+  if (!eng().assets().Exists("Data/Level/lv1", engine::AssetKind::Text)) GTEST_SKIP() << "no level files shipped yet";
+  for (size_t k = 0; k < DataChampionLevel::kRowCount; ++k) {
+    const std::string& level = DataChampionLevel::Instance().GetContentByKeyAndType(static_cast<ChampionLevelKey>(k),
+                                                                                    ChampionLevelType::Level);
+    EXPECT_TRUE(eng().assets().Exists("Data/Level/lv" + level, engine::AssetKind::Text)) << "row A" << k + 1;
+  }
+}
+
+// The validator itself: broken files are reported with their file and line.
+TEST(TableValidatorTest, ReportsBrokenFilesWithFileAndLine) {
+  const tablecheck::TableSpec& audio = *tablecheck::FindTable("Audio");
+  const tablecheck::TableSpec& champion = *tablecheck::FindTable("ChampionLevel");
+  const tablecheck::TableSpec& gameObj = *tablecheck::FindTable("GameObj");
+
+  auto valid = [](const tablecheck::TableSpec& spec, std::string firstCellSuffix = "") {
+    std::vector<std::string> lines;
+    std::string head;
+    for (size_t c = 0; c < spec.columns.size(); ++c) head += (c ? "," : "") + std::string(spec.columns[c]);
+    lines.push_back(head);
+    lines.push_back("notes");
+    for (auto key : spec.keys) {
+      std::string row = std::string(key) + firstCellSuffix;
+      for (size_t c = 1; c < spec.columns.size(); ++c) row += spec.name == "ChampionLevel" ? ",7" : ",text";
+      lines.push_back(row);
+    }
+    return lines;
+  };
+  auto join = [](const std::vector<std::string>& lines, const char* end) {
+    std::string out;
+    for (const auto& l : lines) out += l + end;
+    return out;
+  };
+
+  struct Case {
+    const tablecheck::TableSpec* spec;
+    std::string text;
+    std::string expected;  // a problem that must be reported
+  };
+  auto champion0 = valid(champion);
+  auto shortRow = champion0;
+  shortRow[4] = "A3";
+  auto badLevel = champion0;
+  badLevel[5] = "A4,0";
+  auto wrongKey = champion0;
+  wrongKey[2] = "A2,7";
+  auto comma = valid(gameObj);
+  comma[3] += ",x";
+  auto missing = champion0;
+  missing.pop_back();
+  auto extra = champion0;
+  extra.push_back("A301,5");
+  const Case cases[] = {
+      {&champion, join(champion0, "\r\n"), "Data/GameData/ChampionLevel.csv:1: carriage return"},
+      {&champion, join(shortRow, "\n"), "Data/GameData/ChampionLevel.csv:5: row A3: 1 cells; 2 columns"},
+      {&champion, join(badLevel, "\n"), "Data/GameData/ChampionLevel.csv:6: column Level \"0\": outside 1..1500"},
+      {&champion, join(wrongKey, "\n"), "Data/GameData/ChampionLevel.csv:3: row 0 is A1, the line names \"A2\""},
+      {&champion, join(missing, "\n"), "Data/GameData/ChampionLevel.csv:301: 301 lines; 300 rows need 302"},
+      {&champion, join(extra, "\n"), "Data/GameData/ChampionLevel.csv:303: a line after the last row"},
+      {&gameObj, join(comma, "\n"), "Data/GameData/GameObj.csv:4: row B: 15 cells; 14 columns"},
+      {&audio, join(valid(audio), "\n"), "Data/GameData/Audio.csv:3: column name \"text\": Audio/text is not in"},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "Data" / "GameData");
+    std::ofstream(dir.path() / "Data" / "GameData" / (std::string(c.spec->name) + ".csv"), std::ios::binary) << c.text;
+    tablecheck::Context ctx;
+    ctx.assetRoot = dir.path();
+    ctx.resolve = [&](std::string_view path) -> std::optional<std::filesystem::path> {
+      auto p = dir.path() / (std::string(path) + ".csv");
+      if (std::filesystem::exists(p)) return p;
+      return std::nullopt;
+    };
+    ctx.clipListed = [](std::string_view) { return false; };
+    const auto problems = tablecheck::ValidateTable(ctx, *c.spec);
+    bool found = false;
+    for (const auto& p : problems) found |= p.rfind(c.expected, 0) == 0;
+    EXPECT_TRUE(found) << "expected " << c.expected << "; got:" << Lines(problems);
+  }
+
+  // A placeholder is checked for shape only; a sound one has no problems.
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "Data" / "GameData");
+  std::ofstream(dir.path() / "Data" / "GameData" / "GameObj.csv", std::ios::binary) << join(valid(gameObj), "\n");
+  tablecheck::Context ctx;
+  ctx.assetRoot = dir.path();
+  ctx.resolve = [&](std::string_view) -> std::optional<std::filesystem::path> {
+    return dir.path() / "Data" / "GameData" / "GameObj.csv";
+  };
+  EXPECT_TRUE(tablecheck::RulesFor("GameObj").placeholder);
+  EXPECT_EQ(Lines(tablecheck::ValidateTable(ctx, gameObj)), "");
+}
+
+}  // namespace
