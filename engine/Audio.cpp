@@ -18,6 +18,10 @@ double AudioSource::Position() const {
 
 void AudioSource::Play(double delay) {
   if (!clip) return;
+  if (!isActiveAndEnabled()) {
+    engine().logger().Write(LogKind::Warning, "Can not play a disabled audio source: " + ToString());
+    return;
+  }
   state_ = State::Playing;
   startAt_ = engine().clock().unscaledTime() + std::max(0.0, delay);
   engine().System<AudioMixer>().Record(*this, AudioRecord::Action::Play, std::max(0.0, delay));

@@ -5,7 +5,8 @@
 // A source plays for its clip's length (from the audio clip list, Assets::ClipLength) after its delay, or
 // until stopped when it loops. isPlaying() is true from Play (also during the delay) until the clip ends,
 // is stopped or paused. Play restarts the clip from its beginning. A source whose object becomes inactive,
-// or that is disabled, stops (as an engine audio source does); a destroyed source is gone from the mixer.
+// or that is disabled, stops, and such a source does not play (a warning is logged); a destroyed source is
+// gone from the mixer.
 
 #include <memory>
 #include <string>

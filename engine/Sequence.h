@@ -39,6 +39,10 @@
 //
 // A window manager that must keep animating a hidden window starts the sequences on its own runner component
 // (a component on an object that stays active); the owner is whatever component is passed to StartSequence.
+//
+// Compiler note: GCC 12 destroys a lambda temporary written inside a co_await expression twice. Lambdas that
+// capture only references, pointers or plain values are harmless; one that captures a shared_ptr, string or
+// other value with a destructor must be named before the co_await (WaitUntil refuses such a temporary).
 
 #include <coroutine>
 #include <cstdint>

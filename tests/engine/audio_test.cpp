@@ -136,6 +136,9 @@ TEST_F(AudioTest, HiddenOrDestroyedSourcesFallSilent) {
   eng().Destroy(b);
   Frames(1);
   EXPECT_TRUE(mixer().Playing().empty());
+  a.Play();
+  EXPECT_FALSE(a.isPlaying());
+  EXPECT_TRUE(Logged("Can not play a disabled audio source: a (AudioSource)"));
 }
 
 }  // namespace
