@@ -1,6 +1,7 @@
 #include "game/framework/MemoryManager.h"
 
 #include "game/app/ApplicationManager.h"
+#include "game/framework/DataManager.h"
 #include "game/framework/GlobalEvent.h"
 
 void MemoryManager::Init() {
@@ -19,6 +20,7 @@ void MemoryManager::FreeHeapMemory() {
   GlobalEvent::DispatchEvent(MemoryEvent::FreeHeapMemory);
   // Cache clears, one line per service:
   //   tab tables, JSON configurations, record store
+  DataManager::CleanCache();
 }
 
 void MemoryManager::FreeMemory() {
