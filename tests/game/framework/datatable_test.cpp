@@ -7,7 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "game/framework/DataGenerateManager.h"
 #include "game/framework/DataManager.h"
+#include "game/framework/MemoryManager.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -362,6 +364,40 @@ TEST_F(DataManagerTest, LoadsCachesAndRetriesAfterAFailure) {
   EXPECT_NE(reread, table);
   EXPECT_EQ(reread->GetLineFromKey("title")->GetString("value"), "Store");
   EXPECT_EQ(table->GetLineFromKey("title")->GetString("value"), "Shop");  // a holder keeps its table
+}
+
+// A typed row over the tab table "Fruit" (its type name less "Generate").
+struct FruitGenerate : DataGenerateBase {
+  std::string name;
+  int loads = 0;
+  void LoadData(const std::string& key) override {
+    name = *DataGenerateManager<FruitGenerate>::GetDataTable()->GetLineFromKey(key)->GetString("name");
+    ++loads;
+  }
+};
+
+TEST_F(DataManagerTest, TypedRowsAreCachedUntilHeapMemoryIsFreed) {
+  using Fruits = DataGenerateManager<FruitGenerate>;
+  Write("Fruit", "id\tname\na\tApple\nb\tBanana\n");
+  try {
+    Fruits::GetData(std::nullopt);
+    ADD_FAILURE() << "a missing key was accepted";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "DataGenerateManager<FruitGenerate> GetData key is Null !");
+  }
+  FruitGenerate& a = Fruits::GetData("a");
+  EXPECT_EQ(a.name, "Apple");
+  EXPECT_EQ(&Fruits::GetData("a"), &a);
+  EXPECT_EQ(a.loads, 1);
+  Fruits::PreLoad();
+  EXPECT_EQ(Fruits::GetAllData().size(), 2u);
+  EXPECT_EQ(GlobalEvent::HandlerCount(MemoryEvent::FreeHeapMemory), 1);  // registered once
+
+  MemoryManager::FreeHeapMemory();
+  EXPECT_EQ(DataManager::CachedCount(), 0u);
+  Write("Fruit", "id\tname\na\tApricot\n");
+  EXPECT_EQ(Fruits::GetData("a").name, "Apricot");
+  EXPECT_EQ(Fruits::GetAllData().size(), 1u);
 }
 
 }  // namespace
