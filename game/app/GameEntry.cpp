@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Tween.h"
 #include "game/app/ApplicationManager.h"
 #include "game/framework/EngineLocal.h"
 #include "game/framework/GameObjectManager.h"
@@ -58,7 +59,7 @@ void GameEntry::OnStart() {
   InitData();
   InitAudio();
   InitSDK();
-  // The move of "[GameEntry]" to the origin, which it already stands at, needs no tween.
+  engine::TweenPosition(transform(), {0, 0, 0}, 0.1);
   gameStartTime() = engine().clock().LocalTicks();
 }
 

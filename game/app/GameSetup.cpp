@@ -42,6 +42,8 @@ void RegisterScenes(engine::Engine& eng) {
 }  // namespace
 
 void InstallGame(engine::Engine& eng) {
+  // A release run logs nothing from its very start; the log front end keeps it so (see AppMode.h).
+  if (eng.app().appMode != engine::AppModeSetting::Developing) eng.logger().SetEnabled(false);
   RegisterLoadHooks(eng);
   RegisterTemplates(eng);
   RegisterScenes(eng);

@@ -127,7 +127,9 @@ TEST_F(StartupTest, PauseFocusAndQuitSubscribersThatThrowAreLoggedAndTheAppGoesO
   EXPECT_TRUE(Logged("pause handler broke"));
   EXPECT_TRUE(Logged("focus handler broke"));
   for (auto& l : logs()) {
-    if (l.message == "pause handler broke") EXPECT_EQ(l.kind, engine::LogKind::Error);
+    if (l.message == "pause handler broke") {
+      EXPECT_EQ(l.kind, engine::LogKind::Error);
+    }
   }
   eng().Run(2);
   EXPECT_EQ(later, 2);
