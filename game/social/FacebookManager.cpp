@@ -12,3 +12,9 @@ void FacebookManager::Init() {
   obj.SetKeptAcrossScenes();
   obj.AddComponent<FacebookManager>();
 }
+
+void FacebookManager::UpUserLevel() {}
+
+void FacebookManager::UpUserGold() {}
+
+void FacebookManager::UpUserDifficultLevel() {}

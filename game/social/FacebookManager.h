@@ -10,6 +10,13 @@ class FacebookManager : public engine::Component {
   // Load-time hook: the kept object "[FacebookManager]" with the component.
   static void Init();
 
+  // Mirrors of the player's progress into the cloud-save record: level, coins and the difficult level, each
+  // with the upload date. They do nothing while no cloud-save record is loaded, that is without a social
+  // login; this stand-in never logs in, so there is never a record to mirror into.
+  void UpUserLevel();
+  void UpUserGold();
+  void UpUserDifficultLevel();
+
   void OnCreate() override;
   bool WantsUpdate() const override { return false; }
 };

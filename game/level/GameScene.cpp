@@ -1,0 +1,13 @@
+#include "game/level/GameScene.h"
+
+#include "game/framework/EngineLocal.h"
+
+namespace {
+
+struct GameSceneStatics {
+  bool lastGameNewWin = false;
+};
+
+}  // namespace
+
+bool& GameScene::m_bLastGameNewWin() { return EngineLocal<GameSceneStatics>().lastGameNewWin; }
