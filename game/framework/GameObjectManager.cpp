@@ -82,6 +82,7 @@ PoolObject& GameObjectManager::GetPoolObject(std::string_view path, engine::Game
       obj = list.front().get();
       list.pop_front();
     }
+    if (obj) obj->parked_ = false;
   }
   if (obj) {
     if (obj->SetActive) obj->gameObject().SetActive(true);
@@ -112,10 +113,9 @@ void GameObjectManager::DestroyPoolObject(PoolObject& obj) {
   PoolState& s = State();
   const std::string key = WithoutClone(obj.gameObject().name());
   auto& list = s.s_objectPool_new[key];
-  const engine::Handle<PoolObject> handle(obj);
-  if (std::find(list.begin(), list.end(), handle) != list.end())
-    throw std::runtime_error("DestroyPoolObject:-> Repeat Destroy GameObject !" + obj.ToString());
-  list.push_back(handle);
+  if (obj.parked_) throw std::runtime_error("DestroyPoolObject:-> Repeat Destroy GameObject !" + obj.ToString());
+  list.push_back(engine::Handle<PoolObject>(obj));
+  obj.parked_ = true;
   ++obj.recycleCount_;
   if (obj.SetActive)
     obj.gameObject().SetActive(false);

@@ -27,4 +27,5 @@ class PoolObject : public engine::Component {
  private:
   friend class GameObjectManager;
   uint64_t recycleCount_ = 0;
+  bool parked_ = false;  // in its pool's list
 };
