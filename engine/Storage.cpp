@@ -123,8 +123,16 @@ bool Storage::IsDirectory(const fs::path& path) const {
 WriteResult Storage::CreateDirectory(const fs::path& path) {
   if (failWrites_) return {false, "cannot create folder (simulated): " + path.string()};
   std::error_code ec;
-  fs::create_directories(path, ec);
+  // The nearest folder that exists already: the new entries below it are made durable after creation.
+  fs::path existing = path;
+  while (!existing.empty() && !fs::exists(existing, ec)) existing = existing.parent_path();
+  const bool made = fs::create_directories(path, ec);
   if (ec && !fs::is_directory(path)) return {false, "cannot create folder " + path.string() + ": " + ec.message()};
+  if (made)
+    for (fs::path dir = path.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+      SyncDir(dir);
+      if (dir == existing || dir == dir.parent_path()) break;
+    }
   return {};
 }
 

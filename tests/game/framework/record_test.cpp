@@ -1,0 +1,469 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Engine.h"
+#include "game/framework/ConfigManager.h"
+#include "game/framework/JsonTool.h"
+#include "game/framework/PathTool.h"
+#include "game/framework/RecordManager.h"
+#include "game/framework/ResourceIOTool.h"
+#include "tests/game/framework/CommaLocale.h"
+#include "tests/support/EngineFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void PutFile(const fs::path& p, std::string_view bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// The record text of one member, as the store writes it.
+std::string Typed(int type, std::string_view content) {
+  return R"(\"m_type\":)" + std::to_string(type) + R"(,\"m_content\":\")" + std::string(content) +
+         R"(\",\"m_enumType\":\"\")";
+}
+std::string Member(std::string_view key, int type, std::string_view content) {
+  return "\"" + std::string(key) + "\":\"{" + Typed(type, content) + "}\"";
+}
+
+class RecordTest : public testsupport::EngineFixture {
+ protected:
+  fs::path Folder() const { return dataDir() / "data" / "Record"; }
+  fs::path File(std::string_view table) const { return Folder() / (std::string(table) + ".json"); }
+  std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> out;
+    if (fs::exists(Folder()))
+      for (auto& e : fs::directory_iterator(Folder())) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST_F(RecordTest, ReadingATableWithoutFileCreatesNothing) {
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "UserLife", 3), 3);
+  EXPECT_EQ(RecordManager::GetStringRecord("UserData", "Name", "none"), "none");
+  EXPECT_FALSE(RecordManager::GetBoolRecord("UserData", "Flag", false));
+  EXPECT_FALSE(fs::exists(Folder()));
+  EXPECT_EQ(RecordManager::GetRecordPath("UserData"), eng().storage().persistentDataPath() + "/Record/UserData.json");
+}
+
+TEST_F(RecordTest, FirstSaveWritesTheExactFile) {
+  ASSERT_TRUE(RecordManager::SaveRecord("UserData", "UserLife", 5));
+  const std::string bytes = FileBytes(File("UserData"));
+  EXPECT_EQ(bytes, R"({"UserLife":"{\"m_type\":2,\"m_content\":\"5\",\"m_enumType\":\"\"}"})");
+  EXPECT_EQ(bytes.size(), 69u);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"UserData.json"});  // no temporary left behind
+}
+
+TEST_F(RecordTest, KindsAreReplacedAndReadAsTheGetterAsks) {
+  RecordManager::SaveRecord("UserData", "Music", true);
+  RecordManager::SaveRecord("UserData", "Music", 7);
+  EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("Music", 2, "7") + "}");
+
+  RecordManager::SaveRecord("UserData", "Text12", "12");
+  RecordManager::SaveRecord("UserData", "Int12", 12);
+  RecordManager::SaveRecord("UserData", "Volume", 0.75f);
+  Restart();
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "Text12", 0), 12);
+  EXPECT_EQ(RecordManager::GetStringRecord("UserData", "Int12", ""), "12");
+  EXPECT_EQ(RecordManager::GetFloatRecord("UserData", "Volume", 0), 0.75f);
+  EXPECT_EQ(RecordManager::GetFloatRecord("UserData", "Int12", 0), 12.0f);
+}
+
+TEST_F(RecordTest, AGetterThatCannotParseThrowsAndWritesNothing) {
+  RecordManager::SaveRecord("UserData", "Name", "abc");
+  const std::string before = FileBytes(File("UserData"));
+  EXPECT_THROW(RecordManager::GetIntRecord("UserData", "Name", 1), ParseError);
+  EXPECT_THROW(RecordManager::GetBoolRecord("UserData", "Name", true), ParseError);
+  EXPECT_EQ(FileBytes(File("UserData")), before);
+  EXPECT_THROW(RecordManager::GetData("UserData").GetRecord("Missing"), std::out_of_range);
+  try {
+    RecordManager::GetData("UserData").GetRecord("Missing");
+  } catch (const std::out_of_range& e) {
+    EXPECT_STREQ(e.what(), "RecordTable Not Find Missing");
+  }
+}
+
+TEST_F(RecordTest, SixtyFourBitValuesAreDecimalText) {
+  RecordManager::SaveRecord("CountDownTimer", "StartTime_Life", int64_t{1767268800});
+  RecordManager::SaveRecord("CountDownTimer", "Neg", int64_t{-5});
+  RecordManager::SaveRecord("CountDownTimer", "Big", int64_t{9000000000});
+  EXPECT_EQ(FileBytes(File("CountDownTimer")), "{" + Member("StartTime_Life", 0, "1767268800") + "," +
+                                                   Member("Neg", 0, "-5") + "," + Member("Big", 0, "9000000000") + "}");
+  Restart();
+  EXPECT_EQ(RecordManager::GetIntRecord("CountDownTimer", "StartTime_Life", -1), 1767268800);
+  EXPECT_EQ(RecordManager::GetIntRecord("CountDownTimer", "Neg", 0), -5);
+}
+
+TEST_F(RecordTest, KeysKeepTheirOrderAndNewKeysGoLast) {
+  RecordManager::SaveRecord("UserData", "a", 1);
+  RecordManager::SaveRecord("UserData", "b", 2);
+  RecordManager::SaveRecord("UserData", "c", 3);
+  Restart();
+  RecordManager::SaveRecord("UserData", "b", "two");
+  RecordManager::SaveRecord("UserData", "d", 4);
+  EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("a", 2, "1") + "," + Member("b", 0, "two") + "," +
+                                             Member("c", 2, "3") + "," + Member("d", 2, "4") + "}");
+}
+
+TEST_F(RecordTest, AKeyGivenTwiceTakesItsLastValueInItsFirstPlace) {
+  PutFile(File("UserData"),
+          "\xEF\xBB\xBF { " + Member("a", 2, "1") + " ,\n" + Member("b", 2, "2") + ", " + Member("a", 2, "9") + " } ");
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "a", 0), 9);
+  RecordManager::SaveRecord("UserData", "c", 3);
+  EXPECT_EQ(FileBytes(File("UserData")),
+            "{" + Member("a", 2, "9") + "," + Member("b", 2, "2") + "," + Member("c", 2, "3") + "}");
+}
+
+TEST_F(RecordTest, CleanRecordLeavesAnEmptyObject) {
+  RecordManager::SaveRecord("Activity", "a", 1);
+  Restart();  // the table is not cached: CleanRecord reads it first
+  ASSERT_TRUE(RecordManager::CleanRecord("Activity"));
+  EXPECT_EQ(FileBytes(File("Activity")), "{}");
+  EXPECT_EQ(RecordManager::GetIntRecord("Activity", "a", -1), -1);
+}
+
+TEST_F(RecordTest, RemoveRecordDropsOneKey) {
+  RecordManager::SaveRecord("UserData", "Win_1_5", 3);
+  RecordManager::SaveRecord("UserData", "Coins", 10);
+  ASSERT_TRUE(RecordManager::RemoveRecord("UserData", "Win_1_5"));
+  EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("Coins", 2, "10") + "}");
+  EXPECT_TRUE(RecordManager::RemoveRecord("UserData", "Absent"));
+  EXPECT_TRUE(RecordManager::RemoveRecord("NoSuchTable", "x"));
+  EXPECT_FALSE(fs::exists(File("NoSuchTable")));
+  Restart();
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "Win_1_5", -1), -1);
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "Coins", -1), 10);
+}
+
+TEST_F(RecordTest, TextOutsidePrintableAsciiIsEscapedAndReadsBack) {
+  const std::string key = "name\xC3\xA9";                                              // é
+  const std::string value = "q\"b\\s/\x01\x7F\b\f\n\r\t\xE4\xB8\xAD\xF0\x9F\x98\x80";  // 中 😀
+  RecordManager::SaveRecord("UserData", key, value);
+  const std::string bytes = FileBytes(File("UserData"));
+  for (unsigned char c : bytes) ASSERT_TRUE(c >= 0x20 && c <= 0x7E) << "byte " << int(c);
+  EXPECT_NE(bytes.find(R"("name\u00e9":)"), std::string::npos) << bytes;
+  // Inner escaping first (\" \\ \u0001 ...), then the outer escaping of every backslash and quotation mark.
+  EXPECT_NE(bytes.find(R"(q\\\"b\\\\s/\\u0001\u007f\\b\\f\\n\\r\\t\u4e2d\ud83d\ude00)"), std::string::npos) << bytes;
+  Restart();
+  EXPECT_EQ(RecordManager::GetStringRecord("UserData", key, ""), value);
+}
+
+TEST_F(RecordTest, BytesThatAreNotUtf8AreWrittenAsReplacementCharacters) {
+  RecordManager::SaveRecord("UserData", "k",
+                            std::string_view("a\xFF"
+                                             "b",
+                                             3));
+  Restart();
+  EXPECT_EQ(RecordManager::GetStringRecord("UserData", "k", ""),
+            "a\xEF\xBF\xBD"
+            "b");
+}
+
+TEST_F(RecordTest, AFileThatCannotBeParsedIsMovedAsideNotOverwritten) {
+  const std::string good = "{" + Member("UserLife", 2, "5") + "}";
+  for (const std::string& broken : {good.substr(0, 30), std::string("garbage"), std::string("[1,2]"),
+                                    std::string("\"text\""), std::string("  "), std::string("{\"a\":1}{")}) {
+    SCOPED_TRACE(broken);
+    Restart();
+    fs::remove_all(Folder());
+    PutFile(File("UserData"), broken);
+    ClearLogs();
+    EXPECT_EQ(RecordManager::GetIntRecord("UserData", "UserLife", -1), -1);
+    const fs::path aside = Folder() / "UserData.json.corrupt-1767268800";
+    EXPECT_EQ(FileBytes(aside), broken);
+    EXPECT_FALSE(fs::exists(File("UserData")));
+    EXPECT_TRUE(Logged("UserData.json.corrupt-1767268800"));
+    RecordManager::SaveRecord("UserData", "Coins", 1);
+    EXPECT_EQ(FileBytes(aside), broken);
+    EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("Coins", 2, "1") + "}");
+  }
+  // A second broken file in the same second does not replace the first copy.
+  Restart();
+  PutFile(File("UserData"), "again");
+  RecordManager::GetData("UserData");
+  EXPECT_EQ(FileBytes(Folder() / "UserData.json.corrupt-1767268800-2"), "again");
+}
+
+TEST_F(RecordTest, AnEmptyFileIsAnEmptyTable) {
+  PutFile(File("UserData"), "");
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "x", 4), 4);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"UserData.json"});
+}
+
+TEST_F(RecordTest, MembersThatAreNotTypedValuesAreSkippedAndKeptAside) {
+  const std::string text = "{" + Member("good", 2, "1") + R"(,"number":5,"plain":"not json","array":"[1]",)" +
+                           R"("object":{"m_type":2,"m_content":"7","m_enumType":""},)" + Member("last", 1, "True") +
+                           "}";
+  PutFile(File("UserData"), text);
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "good", 0), 1);
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "object", 0), 7);  // an object member is a typed value too
+  EXPECT_TRUE(RecordManager::GetBoolRecord("UserData", "last", false));
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "number", -1), -1);
+  EXPECT_TRUE(Logged("member \"number\""));
+  EXPECT_TRUE(Logged("member \"plain\""));
+  EXPECT_TRUE(Logged("member \"array\""));
+  const fs::path aside = Folder() / "UserData.json.skipped-1767268800";
+  EXPECT_EQ(FileBytes(aside), text);
+
+  // Loading the same file again keeps one copy only.
+  RecordManager::CleanCache();
+  Seconds(2);
+  RecordManager::GetData("UserData");
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"UserData.json", "UserData.json.skipped-1767268800"}));
+
+  RecordManager::SaveRecord("UserData", "good", 2);
+  EXPECT_EQ(FileBytes(File("UserData")),
+            "{" + Member("good", 2, "2") + "," + Member("object", 2, "7") + "," + Member("last", 1, "True") + "}");
+  EXPECT_EQ(FileBytes(aside), text);
+}
+
+TEST_F(RecordTest, AFailedWriteKeepsTheChangeAndIsRetried) {
+  eng().storage().SetFailWrites(true);  // also the folder cannot be made
+  ClearLogs();
+  const RecordManager::SaveResult r = RecordManager::SaveRecord("UserData", "Coins", 50);
+  EXPECT_FALSE(r);
+  EXPECT_FALSE(r.error.empty());
+  EXPECT_TRUE(Logged("File Create Fail! \n"));
+  EXPECT_FALSE(fs::exists(File("UserData")));
+  EXPECT_TRUE(RecordManager::HasUnsavedChange("UserData"));
+  RecordManager::CleanCache();
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "Coins", 0), 50);
+  EXPECT_FALSE(RecordManager::SaveRecord("UserData", "Lives", 5));
+
+  // The next save of any table writes the pending one too.
+  eng().storage().SetFailWrites(false);
+  ASSERT_TRUE(RecordManager::SaveRecord("GameWinNum", "n", 1));
+  EXPECT_FALSE(RecordManager::HasUnsavedChange("UserData"));
+  EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("Coins", 2, "50") + "," + Member("Lives", 2, "5") + "}");
+
+  // Once written, the table is an ordinary cached table again.
+  RecordManager::CleanCache();
+  Restart();
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "Lives", 0), 5);
+}
+
+TEST_F(RecordTest, AFileThatCouldNotBeMovedAsideIsMovedBeforeTheNextSave) {
+  PutFile(File("UserData"), "torn{");
+  eng().storage().SetFailWrites(true);  // the move aside fails
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "x", 0), 0);
+  EXPECT_TRUE(Logged("could not be moved aside"));
+  EXPECT_EQ(FileBytes(File("UserData")), "torn{");
+  eng().storage().SetFailWrites(false);
+  ASSERT_TRUE(RecordManager::SaveRecord("UserData", "x", 1));
+  EXPECT_EQ(FileBytes(Folder() / "UserData.json.corrupt-1767268800"), "torn{");
+  EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("x", 2, "1") + "}");
+}
+
+TEST_F(RecordTest, TableNamesCannotLeaveTheRecordFolder) {
+  for (const char* bad : {"../UserData", "a/b", "a\\b", "..", "x..y", ""}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(RecordManager::SaveRecord(bad, "k", 1), std::invalid_argument);
+    EXPECT_THROW(RecordManager::GetIntRecord(bad, "k", 1), std::invalid_argument);
+  }
+  EXPECT_THROW(RecordManager::GetData(std::string_view("a\0b", 3)), std::invalid_argument);
+  EXPECT_FALSE(fs::exists(dataDir() / "data" / "UserData.json"));
+  EXPECT_FALSE(fs::exists(Folder()));
+  // Dates and underscores are fine.
+  EXPECT_TRUE(RecordManager::SaveRecord("Huodong_2026_1_5", "k", 1));
+}
+
+TEST_F(RecordTest, CleanAllRecordEmptiesTheFolderAndTheCache) {
+  RecordManager::SaveRecord("UserData", "a", 1);
+  RecordManager::SaveRecord("NoADS", "b", true);
+  PutFile(Folder() / "sub" / "deep.txt", "x");
+  EXPECT_TRUE(RecordManager::CleanAllRecord());
+  EXPECT_TRUE(fs::is_directory(Folder()));
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{});
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "a", -1), -1);
+  fs::remove_all(Folder());
+  EXPECT_TRUE(RecordManager::CleanAllRecord());  // no folder: nothing to do
+}
+
+TEST_F(RecordTest, TheCacheHoldsWhatWasWritten) {
+  RecordTable mine;
+  mine.SetRecord("a", 1);
+  ASSERT_TRUE(RecordManager::SaveData("UserData", mine));
+  mine.SetRecord("a", 2);  // the caller's copy is not the cached one
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "a", 0), 1);
+  // Two saves in a row: the second file holds both changes.
+  RecordManager::SaveRecord("UserData", "b", 2);
+  RecordManager::SaveRecord("UserData", "c", 3);
+  RecordManager::CleanCache();
+  EXPECT_EQ(RecordManager::GetData("UserData"), RecordTable::Analysis(FileBytes(File("UserData"))));
+  EXPECT_EQ(RecordManager::GetData("UserData").size(), 3u);
+}
+
+TEST_F(RecordTest, TemporariesOfAnInterruptedSaveAreSweptAtFirstUse) {
+  PutFile(Folder() / ".UserData.json.tmp-123-0", "{\"half");
+  PutFile(Folder() / "UserData.json", "{}");
+  Restart();
+  RecordManager::GetIntRecord("Other", "x", 0);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"UserData.json"});
+}
+
+TEST_F(RecordTest, NumbersAreInvariantUnderACommaDecimalLocale) {
+  testsupport::ScopedCommaLocale comma;
+  RecordManager::SaveRecord("GameSettingData", "MusicVolume", 0.5f);
+  RecordManager::SaveRecord("GameSettingData", "Big", 12345678.0f);
+  RecordManager::SaveRecord("GameSettingData", "Count", 1234567);
+  EXPECT_EQ(FileBytes(File("GameSettingData")), "{" + Member("MusicVolume", 3, "0.5") + "," +
+                                                    Member("Big", 3, "1.234568E+07") + "," +
+                                                    Member("Count", 2, "1234567") + "}");
+  RecordManager::CleanCache();
+  EXPECT_EQ(RecordManager::GetFloatRecord("GameSettingData", "MusicVolume", 0), 0.5f);
+  EXPECT_EQ(RecordManager::GetIntRecord("GameSettingData", "Count", 0), 1234567);
+}
+
+TEST_F(RecordTest, JsonToolReadsOnlyObjects) {
+  EXPECT_TRUE(JsonTool::Json2Dictionary<SingleField>("[1]").empty());
+  EXPECT_TRUE(JsonTool::Json2Dictionary<SingleField>("").empty());
+  EXPECT_EQ(JsonTool::TryJson2Dictionary<SingleField>("nonsense"), std::nullopt);
+  ASSERT_TRUE(JsonTool::TryJson2Dictionary<SingleField>("{}"));
+  const std::vector<SingleField> list{SingleField(1), SingleField("x")};
+  EXPECT_EQ(JsonTool::Object2Json(list), R"(["{\"m_type\":2,\"m_content\":\"1\",\"m_enumType\":\"\"}",)"
+                                         R"("{\"m_type\":0,\"m_content\":\"x\",\"m_enumType\":\"\"}"])");
+}
+
+// --- file tools ---
+
+TEST_F(RecordTest, FileToolsReadWriteAndLog) {
+  const std::string path = PathTool::GetAbsolutePath(ResLoadLocation::Persistent, "Log/a/b.txt");
+  EXPECT_EQ(path, eng().storage().persistentDataPath() + "/Log/a/b.txt");
+  EXPECT_EQ(PathTool::GetRelativelyPath("x/y", "f", "json"), "x/y/f.json");
+  EXPECT_EQ(PathTool::GetPath(ResLoadLocation::Catch), eng().storage().temporaryCachePath() + "/");
+
+  EXPECT_EQ(ResourceIOTool::ReadStringByFile(path), "");
+  EXPECT_TRUE(Logged("path dont exists ! : " + path));
+  ASSERT_TRUE(ResourceIOTool::WriteStringByFile(path, "h\xC3\xA9"));
+  EXPECT_EQ(FileBytes(path), "h\xC3\xA9");
+  PutFile(path, "\xEF\xBB\xBFtext");
+  EXPECT_EQ(ResourceIOTool::ReadStringByFile(path), "text");
+
+  eng().storage().SetFailWrites(true);
+  ClearLogs();
+  EXPECT_FALSE(ResourceIOTool::CreateFile(path, "new"));
+  EXPECT_TRUE(Logged("File Create Fail! \n"));
+  EXPECT_EQ(FileBytes(path), "\xEF\xBB\xBFtext");
+}
+
+TEST_F(RecordTest, AsyncLoadReportsEveryFrameThenTheAsset) {
+  eng().assets().RegisterTemplate("UI/Test/Test",
+                                  [](engine::Engine& e, engine::Transform* parent) -> engine::GameObject& {
+                                    return e.CreateObject("Test", parent);
+                                  });
+  struct Call {
+    LoadState state;
+    bool hasAsset;
+  };
+  std::vector<Call> found, missing;
+  ResourceIOTool::ResourceLoadAsync("UI/Test/Test", [&](const LoadState& s, std::shared_ptr<engine::Asset> a) {
+    found.push_back({s, a != nullptr});
+  });
+  ResourceIOTool::ResourceLoadAsync("UI/None/None", [&](const LoadState& s, std::shared_ptr<engine::Asset> a) {
+    missing.push_back({s, a != nullptr});
+  });
+  ASSERT_EQ(found.size(), 1u);  // the first report comes at once
+  EXPECT_FALSE(found[0].state.isDone);
+  Frames(5);
+  for (auto* calls : {&found, &missing}) {
+    ASSERT_GE(calls->size(), 2u);
+    for (size_t i = 0; i + 1 < calls->size(); ++i) {
+      EXPECT_FALSE((*calls)[i].state.isDone);
+      EXPECT_FALSE((*calls)[i].hasAsset);
+      EXPECT_LT((*calls)[i].state.progress, 1.0f);
+    }
+    EXPECT_TRUE(calls->back().state.isDone);
+    EXPECT_EQ(calls->back().state.progress, 1.0f);
+  }
+  EXPECT_TRUE(found.back().hasAsset);
+  EXPECT_FALSE(missing.back().hasAsset);
+  const size_t n = found.size();
+  Frames(3);
+  EXPECT_EQ(found.size(), n);  // nothing after the last report
+
+  engine::GameObject* io = eng().FindAny("ResourceIO");
+  ASSERT_NE(io, nullptr);
+  EXPECT_NE(io->GetComponent<ResourceIOTool>(), nullptr);
+  EXPECT_EQ(eng().CountObjectsOfType<ResourceIOTool>(true), 1);
+}
+
+// --- shipped configurations ---
+
+class ConfigTest : public ::testing::Test {
+ protected:
+  ConfigTest() {
+    engine::EngineOptions o;
+    o.assetRoot = (dir_.path() / "assets").string();
+    o.persistentDataPath = (dir_.path() / "data").string();
+    o.manualWallClock = true;
+    engine_ = std::make_unique<engine::Engine>(o);
+  }
+  void Asset(const std::string& name, std::string_view text) {
+    PutFile(dir_.path() / "assets" / (name + ".json"), text);
+  }
+
+  testsupport::TempDir dir_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(ConfigTest, ReadsTypedValuesFromAssetsAndCachesThem) {
+  Asset("LanguageConfig", "{" + Member("DefaultLanguage", 0, "English") + "," + Member("Module", 8, "UI|Game") + "}");
+  const ConfigManager::Config& config = ConfigManager::GetData("LanguageConfig");
+  EXPECT_EQ(config.at("DefaultLanguage").GetString(), "English");
+  EXPECT_EQ(config.at("Module").GetStringArray(), (std::vector<std::string>{"UI", "Game"}));
+
+  Asset("LanguageConfig", "{}");
+  engine_->assets().UnloadUnused();
+  EXPECT_EQ(ConfigManager::GetData("LanguageConfig").size(), 2u);  // cached
+  ConfigManager::CleanCache();
+  EXPECT_EQ(ConfigManager::GetData("LanguageConfig").size(), 0u);
+}
+
+TEST_F(ConfigTest, FailuresAreRaisedAndNothingIsCached) {
+  EXPECT_THROW(
+      {
+        try {
+          ConfigManager::GetData("Missing");
+        } catch (const std::exception& e) {
+          EXPECT_STREQ(e.what(), "ReadTextFile not find Missing");
+          throw;
+        }
+      },
+      std::exception);
+  Asset("Empty", "");
+  EXPECT_THROW(
+      {
+        try {
+          ConfigManager::GetData("Empty");
+        } catch (const std::exception& e) {
+          EXPECT_STREQ(e.what(), "ConfigManager GetData not find Empty");
+          throw;
+        }
+      },
+      std::exception);
+  Asset("Empty", "{" + Member("k", 2, "1") + "}");
+  engine_->assets().UnloadUnused();
+  EXPECT_EQ(ConfigManager::GetData("Empty").at("k").GetInt(), 1);
+  Asset("List", "[1]");
+  EXPECT_TRUE(ConfigManager::GetData("List").empty());
+}
+
+}  // namespace
