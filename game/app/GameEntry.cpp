@@ -6,9 +6,11 @@
 #include "engine/Log.h"
 #include "engine/Tween.h"
 #include "game/app/ApplicationManager.h"
+#include "game/framework/AudioPlayManager.h"
 #include "game/framework/EngineLocal.h"
 #include "game/framework/GameObjectManager.h"
 #include "game/framework/ResourceManager.h"
+#include "game/gamedata/ConfigTables.h"
 #include "game/gamedata/CountDownTimerManager.h"
 #include "game/gamedata/UserData.h"
 #include "game/sdk/AliyunLog.h"
@@ -66,7 +68,24 @@ void GameEntry::OnStart() {
 void GameEntry::InitData() { UserData::Instance().InitUserData(); }
 
 void GameEntry::InitAudio() {
-  // The music preload belongs to the audio service.
+  const DataAudio& sounds = DataAudio::Instance();
+  for (AudioKey key : {AudioKey::bg_music_level, AudioKey::merrychristmas, AudioKey::bg_music_game1,
+                       AudioKey::bg_music_game2})
+    AudioPlayManager::LoadMusic(sounds.GetContentByKeyAndType(key, AudioType::name));
+}
+
+bool GameEntry::GetMusic() { return AudioPlayManager::StoredVolume(AudioPlayManager::kMusicVolumeKey) > 0; }
+
+void GameEntry::SetMusic() {
+  AudioPlayManager::SetMusicVolume(GetMusic() ? 0.0f : 1.0f);
+  AudioPlayManager::SaveVolume();
+}
+
+bool GameEntry::GetSFX() { return AudioPlayManager::StoredVolume(AudioPlayManager::kSFXVolumeKey) > 0; }
+
+void GameEntry::SetSFX() {
+  AudioPlayManager::SetSFXVolume(GetSFX() ? 0.0f : 1.0f);
+  AudioPlayManager::SaveVolume();
 }
 
 void GameEntry::InitSDK() {

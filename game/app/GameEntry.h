@@ -28,7 +28,15 @@ class GameEntry : public engine::Component {
   // Screen height over width above 1.9.
   static bool GetFullWindow();
 
+  // The music and sound-effect switches of the settings windows: on while the stored volume is above 0;
+  // switching stores 0 or 1 (and the other two volumes as they are).
+  static bool GetMusic();
+  static void SetMusic();
+  static bool GetSFX();
+  static void SetSFX();
+
   void InitData();
+  // Preloads the music clips.
   void InitAudio();
   void InitSDK();
   void OnInitComplete();
