@@ -69,8 +69,8 @@ void GameEntry::InitData() { UserData::Instance().InitUserData(); }
 
 void GameEntry::InitAudio() {
   const DataAudio& sounds = DataAudio::Instance();
-  for (AudioKey key : {AudioKey::bg_music_level, AudioKey::merrychristmas, AudioKey::bg_music_game1,
-                       AudioKey::bg_music_game2})
+  for (AudioKey key :
+       {AudioKey::bg_music_level, AudioKey::merrychristmas, AudioKey::bg_music_game1, AudioKey::bg_music_game2})
     AudioPlayManager::LoadMusic(sounds.GetContentByKeyAndType(key, AudioType::name));
 }
 
