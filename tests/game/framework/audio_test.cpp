@@ -203,4 +203,18 @@ TEST_F(AudioTest, PlayerFor3DSourcesKeepsThemOnTheirOwners) {
   EXPECT_TRUE(AudioPlayManager::a3DPlayer()->sfxDic.empty());
 }
 
+TEST_F(AudioTest, DesktopBuildsPreloadTheSoundTableOnPhonesNothingIs) {
+  const size_t before = eng().assets().CachedCount();
+  Frames(5);
+  EXPECT_EQ(eng().assets().CachedCount(), before);  // this engine runs as a phone
+
+  Restart();
+  eng().app().platform = engine::PlatformKind::LinuxPlayer;
+  AudioPlayManager::Init();
+  const size_t start = eng().assets().CachedCount();
+  Frames(120);
+  EXPECT_GE(eng().assets().CachedCount(), start + 100);  // the distinct clips of the 104 sounds
+  EXPECT_FALSE(Logged("Can not find AudioClip"));
+}
+
 }  // namespace
