@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "engine/Engine.h"
 #include "game/framework/EngineLocal.h"
 #include "game/framework/JsonTool.h"
+#include "game/framework/ResourceManager.h"
 
 namespace {
 
@@ -12,18 +12,12 @@ struct ConfigState {
   std::map<std::string, ConfigManager::Config, std::less<>> s_configCache;
 };
 
-std::string ReadConfigText(std::string_view name) {
-  auto asset = engine::Current().assets().LoadText(name);
-  if (!asset) throw std::runtime_error("ReadTextFile not find " + std::string(name));
-  return asset->text;
-}
-
 }  // namespace
 
 const ConfigManager::Config& ConfigManager::GetData(std::string_view configName) {
   auto& cache = EngineLocal<ConfigState>().s_configCache;
   if (auto it = cache.find(configName); it != cache.end()) return it->second;
-  const std::string text = ReadConfigText(configName);
+  const std::string text = ResourceManager::ReadTextFile(configName);
   if (text.empty()) throw std::runtime_error("ConfigManager GetData not find " + std::string(configName));
   Config config;
   for (auto& [key, value] : JsonTool::Json2Dictionary<SingleField>(text))

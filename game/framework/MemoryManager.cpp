@@ -1,8 +1,10 @@
 #include "game/framework/MemoryManager.h"
 
 #include "game/app/ApplicationManager.h"
+#include "game/framework/ConfigManager.h"
 #include "game/framework/DataManager.h"
 #include "game/framework/GlobalEvent.h"
+#include "game/framework/RecordManager.h"
 
 void MemoryManager::Init() {
   ApplicationManager::s_OnApplicationUpdate() += [] { Update(); };
@@ -21,6 +23,8 @@ void MemoryManager::FreeHeapMemory() {
   // Cache clears, one line per service:
   //   tab tables, JSON configurations, record store
   DataManager::CleanCache();
+  ConfigManager::CleanCache();
+  RecordManager::CleanCache();
 }
 
 void MemoryManager::FreeMemory() {

@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "game/framework/ResourceIOTool.h"
 
 namespace {
 
@@ -39,18 +40,13 @@ std::shared_ptr<engine::Asset> ResourceManager::LoadKind(std::string_view path, 
 std::shared_ptr<engine::Asset> ResourceManager::Load(std::string_view path) { return LoadKind(path, KindAt(path)); }
 
 void ResourceManager::LoadAsync(std::string path, LoadCallBack callBack) {
-  // Until the record store's asynchronous loader takes this over, the engine's own loader does the work.
   const engine::AssetKind kind = KindAt(path);
-  auto cb = std::make_shared<LoadCallBack>(std::move(callBack));
-  engine::Current().assets().LoadAsync(
-      std::move(path), kind,
-      [cb](float progress) {
-        // The final report comes with the asset, just after this one.
-        if (progress < 1.0f && *cb) Guarded([&] { (*cb)(LoadState{false, progress}, nullptr); });
+  ResourceIOTool::ResourceLoadAsync(
+      std::move(path),
+      [cb = std::move(callBack)](const LoadState& state, std::shared_ptr<engine::Asset> asset) {
+        if (cb) Guarded([&] { cb(state, std::move(asset)); });
       },
-      [cb](std::shared_ptr<engine::Asset> asset) {
-        if (*cb) Guarded([&] { (*cb)(LoadState::CompleteState, std::move(asset)); });
-      });
+      kind);
 }
 
 std::string ResourceManager::ReadTextFile(std::string_view textName) {
