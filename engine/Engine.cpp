@@ -261,6 +261,8 @@ void Engine::ProcessDestroys() {
 }
 
 void Engine::FreeDead() {
+  // A component destroyed before its first frame (its object was inactive) still waits for OnStart here.
+  std::erase_if(pendingStart_, [](Component* c) { return c->dead_; });
   deadComponents_.clear();
   // Objects are freed together so that no destructor sees a freed parent or child.
   std::vector<std::unique_ptr<GameObject>> dead;
@@ -283,7 +285,6 @@ void Engine::FreeDead() {
       }
     components_.resize(cw);
   }
-  std::erase_if(pendingStart_, [](Component* c) { return c == nullptr; });
 }
 
 // --- scenes ---

@@ -350,3 +350,19 @@ TEST_F(CoreTest, InstantiateCopiesTheSubtreeAndCloneableComponents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoreTest, ComponentDestroyedBeforeItsFirstFrameIsNeverStarted) {
+  auto jp = NewJournal();
+  auto& obj = eng().CreateObject("o");
+  obj.AddComponent<Probe>(jp);
+  obj.SetActive(false);  // keeps it waiting for its first frame
+  Frames(1);
+  eng().Destroy(obj);
+  Frames(3);
+  EXPECT_EQ(std::count(jp->begin(), jp->end(), "p:start"), 0);
+  EXPECT_EQ(jp->back(), "p:destroy");
+}
+
+}  // namespace
