@@ -3,6 +3,7 @@
 #include "game/app/GameEntry.h"
 #include "game/framework/AudioPlayManager.h"
 #include "game/framework/UIManager.h"
+#include "game/framework/UIRootTemplate.h"
 #include "game/meta/CorvelGameSDKMgr.h"
 #include "game/meta/GoogleIAP.h"
 #include "game/meta/RewardManager.h"
@@ -30,9 +31,7 @@ void RegisterLoadHooks(engine::Engine& eng) {
 void RegisterTemplates(engine::Engine& eng) {
   engine::Assets& assets = eng.assets();
   // The UI root; the instance is named after the template, "UIManager".
-  assets.RegisterTemplate("UI/UIManager", [](engine::Engine& e, engine::Transform* parent) -> engine::GameObject& {
-    return e.CreateObject("UIManager", parent);
-  });
+  RegisterUIRootTemplate(assets);
 }
 
 void RegisterScenes(engine::Engine& eng) {
