@@ -12,6 +12,14 @@ constexpr std::array kDailyKeyFamilies{
     DailyKeyFamily{UserData::kGameWinNumTable, "Win_"},
     DailyKeyFamily{UserData::kGameWinNumTable, "Lose_"},
     DailyKeyFamily{UserPurchaseData::kRecordTable, UserPurchaseData::kTodayWinNumPrefix},
+    DailyKeyFamily{UserData::kNoADSTable, "RePlayWindow_"},
+    DailyKeyFamily{UserData::kNoADSTable, "BuyLivesWindow_"},
+    DailyKeyFamily{UserData::kNoADSTable, "PlayWindow_"},
+    DailyKeyFamily{UserData::kNoADSTable, "BuyMoveWindow_"},
+    DailyKeyFamily{UserData::kADSWindowTable, "PlayVideoCount_"},
+    DailyKeyFamily{UserData::kADSWindowTable, "GetADSWindowRandmoReward_"},
+    DailyKeyFamily{UserData::kADSWindowTable, "ADSWindowRandmoReward_"},
+    DailyKeyFamily{UserData::kUserDataTable, "UserWinADStar_"},
 };
 
 // The local day of the last pruning of per-day keys.

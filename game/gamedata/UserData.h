@@ -7,9 +7,13 @@
 //   UserData.cpp          run state, first run, per-day key pruning
 //   UserDataProgress.cpp  levels, the stage counter, coins, lose counts, today's wins and losses, GameWin/GameLose
 //   UserDataLives.cpp     lives, their regeneration and the lives inbox
+//   UserDataBoosters.cpp  boosters, the star and level chests, the win streak, sign-in, unlimited lives
+//   UserDataEvents.cpp    the limited-time chest, the piggy bank, advert removal and advert counts, the free-reward
+//                         advert window, one-time flags, the win window's star adverts, analytics counters
 //
-// The setters of levels and coins mirror the new value into the cloud-save record through FacebookManager,
-// when one exists; without a social login that does nothing.
+// The setters of levels, coins, boosters, the star and level chests and the limited-time chest mirror the new
+// value into the cloud-save record through FacebookManager, when one exists; without a social login that does
+// nothing.
 
 #include <memory>
 #include <span>
@@ -126,4 +130,169 @@ class UserData : public Singleton<UserData> {
   void AddGameLoseNum();
   int GetGameLoseNum();
   void RestarGameLoseNum();
+
+  // ======== boosters, chests, win streak, sign-in, unlimited lives ========
+
+  static constexpr int kStarBoxNeedNum = 20;
+  static constexpr int kMagicBoxLevelStep = 10;
+  static constexpr int kWinningStreakLevels = 50;  // levels passed from which the win streak counts
+  static constexpr int kSigninOpenLevels = 4;      // sign-in opens when more levels than this are passed
+  static constexpr int kSigninDays = 7;
+  static constexpr int kDeveloperPropNum = 999;
+  static constexpr std::string_view kInfiniteLifeCountDown = "InfiniteLife";
+
+  // --- boosters ("UserPropByID_<id>", ids 1 to 6) ---
+  int GetUserPropByID(int id);
+  // count + num, then the six counts mirrored. No event: callers refresh their views.
+  void AddUserPropByID(int id, int num);
+  // Uses one: with none left it logs "道具用完了====== <id>" and changes nothing; else count - 1, mirrored.
+  void DelUsePropByID(int id);
+  // Developer panel: the count set to 999, or to 0; not mirrored.
+  void AddUserAllPropByID(int id);
+  void DelUseAllPropByID(int id);
+
+  // --- star chest ("StarBox") ---
+  int GetUserStarBox();
+  int GetUserStarBoxNeedNum() const { return kStarBoxNeedNum; }
+  bool CanUseStarBox();
+  // stars + 1, mirrored.
+  void AddUserStarBox();
+  // stars - 20, never below 0, mirrored (so a later cloud restore cannot give the spent stars back).
+  void UseStarBox();
+
+  // --- level chest ("NexMagicBoxLevel": 10, 20, 30, ...) ---
+  int GetNexMagicBoxLevel();
+  // The level to play has reached the next chest level.
+  bool GetCanUseMgicBox();
+  // Next chest level + 10, mirrored.
+  void AddNexMagicBoxLevel();
+
+  // --- win streak ("NowWinningStreak"; GameLose sets it to 0 in normal mode) ---
+  bool OpenWinningStreak();  // 50 levels or more passed
+  int GetNowWinningStreak();
+  // + 1 once 50 levels are passed, else nothing.
+  void AddWinningStreak();
+
+  // --- seven-day sign-in ("SigninNum" 1 to 7; "SigninDay<year>_<month>_<day>" per claimed local date) ---
+  bool GetTodaySininOpen();  // more than 4 levels passed
+  bool GetTodaySinin();      // today's sign-in claimed
+  // The day of the cycle the next claim gives; a stored value outside 1 .. 7 reads as 1.
+  int GetSigninNum();
+  // Marks today claimed, then AddSigninNum.
+  void SetTodySignin();
+  // 7 (or anything outside 1 .. 6) becomes 1, else + 1.
+  void AddSigninNum();
+  // Developer panel: today not claimed; the cycle day stays.
+  void ClearTodySignin();
+  // Time left until local midnight, "hh:mm:ss" ("24:00:00" at midnight).
+  std::string GetNextSigninTime();
+
+  // --- unlimited lives (the countdown "InfiniteLife") ---
+  // The countdown exists and its time is not up; false without the countdown manager.
+  bool GetInfiniteLife();
+  // Its time left as "hh:mm:ss"; "00:00:00" when it does not exist or its time is up.
+  std::string GetInfiniteLifeTime();
+  // Adds bought time: minute x 60 truncated to whole seconds, plus what is left; the total runs from now. A
+  // time of less than one second adds nothing (logged).
+  void AddInfiniteLifeTime(float minute);
+
+  // ======== limited-time chest, piggy bank, advert and offer counters ========
+
+  static constexpr std::string_view kActivityTable = "Activity";
+  static constexpr std::string_view kNoADSTable = "NoADS";
+  static constexpr std::string_view kADSWindowTable = "ADSWindow";
+  static constexpr std::string_view kHuodongTable = "Huodong";
+  static constexpr std::string_view kPetTable = "Pet";
+
+  static constexpr int kXianshibaoxiangStep = 25;  // start levels 25, 50, 75, ...
+  static constexpr int kXianshibaoxiangNeedYaoshiNum = 10;
+  static constexpr int kXianshibaoxiangSeconds = 259200;  // 72 hours
+  static constexpr int kXianshibaoxiangShowBelowLevel = 160;
+  static constexpr int kJinzhuMaxGold = 6000;
+  static constexpr int kJinzhuGoldPerStar = 200;
+  static constexpr int kJinzhuOpenLevels = 34;       // saving starts when more levels than this are passed
+  static constexpr int kJinzhuLockSeconds = 172800;  // 48 hours
+  static constexpr std::string_view kJinzhuLockCountDown = "JinzhuLock";
+  static constexpr int kPlayVideoWaitSeconds = 120;
+
+  // --- limited-time chest (l = "NextXinshibaoxiang"; keys and countdown carry l) ---
+  int GetNextXinshibaoxiang();
+  // The level to play is l and below 160.
+  bool ShowXianshibaoxian();
+  // Levels passed + 1 has reached l and chest l has not ended.
+  bool GetXianshibaoxiangOpen();
+  // Keeps the chest's lifetime: an open chest whose 72 hours are over with 9 keys or fewer ends.
+  void UpXianshibaoxiang();
+  // Time left of chest l as "hh:mm:ss"; its countdown starts with 72 hours when missing.
+  std::string GetXianshibaoxiangTime();
+  int GetXianshibaoxiangYaoshiNum();
+  int GetXianshibaoxiangNeedYaoshiNum() const { return kXianshibaoxiangNeedYaoshiNum; }
+  void AddXianshibaoxiangYaoshiNum();
+  // Logs, marks chest l ended, moves l on by 25 and mirrors the new start level.
+  void SetXinshibaoxiangEnd();
+
+  // --- piggy bank ("JinzhuGold" 0 to 6000, "JinzhuOpen"; the countdown "JinzhuLock") ---
+  bool GetJinzhuLock();
+  // Locks it for 48 hours from now.
+  void SetJinzhuLock();
+  bool GetJinzhuShow();  // not locked and more than 34 levels passed
+  bool GetJinzhuWindowOpen();
+  void SetJinzhuWindowOpen();
+  int GetJinzhuMaxGold() const { return kJinzhuMaxGold; }
+  int GetJinzhuGold();
+  // Not locked and more than 34 levels passed: saved + star x 200, held to 0 .. 6000.
+  void AddJinzhuGold(int star);
+  // Developer panel: saved + gold, held to 0 .. 6000, whatever the lock and the level.
+  void AddJinzhuGoldCDK(int gold);
+  void DelJinzhuGold();
+
+  // --- analytics level counters (the level key comes from the analytics layer) ---
+  int GetAliyunFailCount(int level);  // 1 when never counted
+  void AddAliyunFailCount(int level);
+  int GetAliYunEntryCount(int level);
+  void AddAliYunEntryCount(int level);
+
+  // --- advert removal and today's rewarded-video counts (they grow only once adverts are removed) ---
+  bool GetNoADS();
+  void SetNoADS();
+  int GetRePlayADNum();
+  int GetBuyLivesADNum();
+  int GetPlayADNum();
+  int GetBuyMoveADNum();
+  void AddRePlayADNum();
+  void AddBuyLivesADNum();
+  void AddPlayADNum();
+  void AddBuyMoveADNum();
+
+  // --- free-reward advert window (table "ADSWindow"; the wait "PlayVideoTime_<today's count>") ---
+  int GetPlayVideoCountByADSWindow();
+  // Today's count + 1; the wait of the new count restarts, or starts with 120 seconds.
+  void AddPlayVideoCountByADSWindow();
+  // The wait's time left as "mm:ss"; it starts with 120 seconds when missing.
+  std::string GetPlayVideoTimeByADSWindow();
+  // The wait exists and is over.
+  bool GetCanPlayVideo();
+  bool GetADSWindowRandmoReward();  // today's rewards have been drawn
+  // Stores today's rewards text, then marks them drawn.
+  void SetADSWindowRandmoReward(std::string_view rewards);
+  void SetADSWindosRewards(std::string_view rewards);
+  std::string GetADSWindosRewards();  // empty when none
+  // Developer panel: the table emptied (its file holds {}).
+  void DelADSWindow();
+
+  // --- one-time flags (table "Huodong") ---
+  bool GetFacebookLike();
+  void SetFacebookLike();
+  bool GetFacebookLikeOpen();
+  void SetFacebookLikeOpen();
+  bool GetRateUs();
+  void SetRateUs();
+
+  // --- win window: today's star adverts ---
+  int GetWinADStarNum();
+  void AddWinADStar();
+
+  // --- developer panel: pet food (table "Pet", "FoodNum") ---
+  int GetPetFoodNum();
+  void AddPetFoodNum(int value);
 };

@@ -18,3 +18,11 @@ void FacebookManager::UpUserLevel() {}
 void FacebookManager::UpUserGold() {}
 
 void FacebookManager::UpUserDifficultLevel() {}
+
+void FacebookManager::UpUserProp() {}
+
+void FacebookManager::UpUserNextLevelBox() {}
+
+void FacebookManager::UpUserNextStarBox() {}
+
+void FacebookManager::UpUserNextXinshibaoxiang() {}
