@@ -4,7 +4,8 @@
 //
 // Saves are immediate: every change is on disk when its save returns, written atomically (a temporary file in
 // the same folder, flushed, renamed over the old one), so a crash leaves either the old or the new file.
-// After a save the cache keeps the table as written, so the next read does not parse the file again.
+// After a save the cache keeps the table as written, so the next read does not parse the file again. Temporary
+// files that a crash left in the record folder are removed when the store is first used.
 //
 // Nothing the player owns is dropped in silence:
 //   - a file that cannot be parsed is moved aside to "<table>.json.corrupt-<unix seconds>" and logged; the
