@@ -1,14 +1,24 @@
 // The game executable. Runs the engine headless: boots the first scene, runs frames, and prints each scene
-// load on standard output (the game's own log is off in release runs).
+// load and each window opened or closed on standard output (the game's own log is off in release runs).
+// In place of a player it can accept the privacy notice and ask for scene changes.
 
 #include <cstdlib>
+#include <deque>
+#include <iomanip>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "game/app/ApplicationManager.h"
+#include "game/app/GameEntry.h"
 #include "game/app/GameSetup.h"
+#include "game/framework/ButtonAnimation.h"
+#include "game/framework/UIManager.h"
+#include "game/framework/UISystemEvent.h"
+#include "game/meta/PrivacyPolicyWindow.h"
 
 namespace {
 
@@ -18,15 +28,21 @@ struct Options {
   std::string dataDir;
   std::optional<uint32_t> seed;
   bool development = false;
+  bool acceptPrivacy = false;
+  std::deque<std::string> changes;
 };
 
 void Usage() {
-  std::cout << "usage: match3 [--frames N | --seconds S] [--data DIR] [--seed N] [--dev]\n"
-               "  --frames N    run N frames (at 60 frames a second) and quit\n"
-               "  --seconds S   run S seconds of game time and quit (default: 10)\n"
-               "  --data DIR    private data folder (default: $XDG_DATA_HOME/match3)\n"
-               "  --seed N      seed of the random generator\n"
-               "  --dev         development run: the game's log goes to standard error\n";
+  std::cout << "usage: match3 [--frames N | --seconds S] [--data DIR] [--seed N] [--dev] [--accept-privacy]\n"
+               "              [--change-scene NAME]...\n"
+               "  --frames N           run N frames (at 60 frames a second) and quit\n"
+               "  --seconds S          run S seconds of game time and quit (default: 10)\n"
+               "  --data DIR           private data folder (default: $XDG_DATA_HOME/match3)\n"
+               "  --seed N             seed of the random generator\n"
+               "  --dev                development run: the game's log goes to standard error\n"
+               "  --accept-privacy     press OK on the privacy notice when it shows\n"
+               "  --change-scene NAME  once the game has left its first scene, change to NAME (LevelScene,\n"
+               "                       GameScene, MainScene), 1 s after the previous scene load; repeatable\n";
 }
 
 std::optional<Options> Parse(int argc, char** argv) {
@@ -52,6 +68,12 @@ std::optional<Options> Parse(int argc, char** argv) {
       o.seed = static_cast<uint32_t>(std::strtoul(v, nullptr, 10));
     } else if (a == "--dev") {
       o.development = true;
+    } else if (a == "--accept-privacy") {
+      o.acceptPrivacy = true;
+    } else if (a == "--change-scene") {
+      const char* v = next();
+      if (!v) return std::nullopt;
+      o.changes.emplace_back(v);
     } else {
       return std::nullopt;
     }
@@ -59,6 +81,50 @@ std::optional<Options> Parse(int argc, char** argv) {
   if (o.frames < 0 && o.seconds < 0) o.seconds = 10;
   return o;
 }
+
+// Stands in for the player: accepts the privacy notice and asks for the scene changes, one after another.
+class Player {
+ public:
+  explicit Player(engine::Engine& eng, Options& opts) : eng_(eng), opts_(opts) {}
+
+  void OnSceneLoaded(const std::string& scene) {
+    if (scene != ApplicationManager::MainScene && scene != ApplicationManager::LoadingScene && !opts_.changes.empty())
+      nextChangeAt_ = eng_.clock().unscaledTime() + 1.0;
+  }
+
+  // After each frame.
+  void Act() {
+    if (opts_.acceptPrivacy) AcceptPrivacy();
+    if (nextChangeAt_ >= 0 && eng_.clock().unscaledTime() >= nextChangeAt_) {
+      nextChangeAt_ = -1;
+      const std::string scene = opts_.changes.front();
+      opts_.changes.pop_front();
+      std::cout << Stamp() << "change scene to " << scene << std::endl;
+      GameEntry::ChangeScene(scene);
+    }
+  }
+
+  std::string Stamp() const {
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(3) << "[" << eng_.clock().unscaledTime() << "s] ";
+    return out.str();
+  }
+
+ private:
+  void AcceptPrivacy() {
+    UIWindowBase* notice = UIManager::GetUI("PrivacyPolicyWindow");
+    if (!notice || notice->windowStatus != UIWindowBase::WindowStatus::Open) return;
+    engine::Transform* ok = notice->transform().Find("Content/Btn_Close");
+    ButtonAnimation* button = ok ? ok->gameObject().GetComponent<ButtonAnimation>() : nullptr;
+    if (!button) return;
+    std::cout << Stamp() << "privacy notice: OK pressed" << std::endl;
+    button->m_OnClick.Invoke();
+  }
+
+  engine::Engine& eng_;
+  Options& opts_;
+  double nextChangeAt_ = -1;
+};
 
 }  // namespace
 
@@ -77,17 +143,26 @@ int main(int argc, char** argv) {
     eng.app().appMode = engine::AppModeSetting::Developing;
     eng.logger().SetStderrSink(true);
   }
-  eng.AddSceneLoadedListener([&eng](const std::string& name) {
-    std::cout << "[" << eng.clock().unscaledTime() << "s] scene loaded: " << name << std::endl;
+  Player player(eng, *opts);
+  eng.AddSceneLoadedListener([&](const std::string& name) {
+    std::cout << player.Stamp() << "scene loaded: " << name << std::endl;
+    player.OnSceneLoaded(name);
+  });
+  UISystemEvent::RegisterAllUIEvent(UIEvent::OnOpen, [&](UIWindowBase& w, const ObjectArray&) {
+    std::cout << player.Stamp() << "window opened: " << w.UIName() << std::endl;
+  });
+  UISystemEvent::RegisterAllUIEvent(UIEvent::OnClose, [&](UIWindowBase& w, const ObjectArray&) {
+    std::cout << player.Stamp() << "window closed: " << w.UIName() << std::endl;
   });
   InstallGame(eng);
   eng.Boot(FirstSceneName());
-  if (opts->frames >= 0)
-    eng.Run(opts->frames);
-  else
-    eng.RunSeconds(opts->seconds);
-  std::cout << "[" << eng.clock().unscaledTime() << "s] stopped after " << eng.clock().frameCount() << " frames"
-            << std::endl;
+  const double end = opts->seconds - 1e-9;
+  for (int frame = 0; !eng.app().quitRequested; ++frame) {
+    if (opts->frames >= 0 ? frame >= opts->frames : eng.clock().unscaledTime() >= end) break;
+    eng.Step();
+    player.Act();
+  }
+  std::cout << player.Stamp() << "stopped after " << eng.clock().frameCount() << " frames" << std::endl;
   eng.Shutdown();
   return 0;
 }

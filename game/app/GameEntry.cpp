@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Tween.h"
 #include "game/app/ApplicationManager.h"
+#include "game/app/TransitionManager.h"
 #include "game/framework/AudioPlayManager.h"
 #include "game/framework/EngineLocal.h"
 #include "game/framework/GameObjectManager.h"
@@ -44,6 +45,26 @@ void GameEntry::Init() {
   loadingBG() = ResourceManager::Load<engine::Sprite>("LoadingScene/splash");
   // The UI root's own hook makes it too when it runs first; either way there is one "UIManager".
   if (!eng.FindAny("UIManager")) GameObjectManager::CreateGameObject("UI/UIManager", nullptr);
+}
+
+void GameEntry::ChangeScene(const std::string& sceneName) {
+  engine::Engine& eng = engine::Current();
+  if (!eng.HasScene(sceneName)) {
+    engine::LogError("GameEntry::ChangeScene(): there is no scene " + sceneName);
+    return;
+  }
+  TransitionManager* cover = TransitionManager::Instance();
+  if (!cover) {
+    engine::LogError("GameEntry::ChangeScene(): no TransitionManager, " + sceneName + " is not loaded");
+    return;
+  }
+  // The fade-out is loading the previous target: a new target would name a scene that is never loaded.
+  if (cover->isFadingOut()) {
+    engine::LogWarning("GameEntry::ChangeScene(): " + sceneName + " dropped, the previous change is ending");
+    return;
+  }
+  ApplicationManager::SceneName() = sceneName;
+  cover->LoadSceneIn(ApplicationManager::LoadingScene, loadingBG());
 }
 
 bool GameEntry::GetFullWindow() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/Assets.h"
 #include "engine/Object.h"
@@ -24,6 +25,12 @@ class GameEntry : public engine::Component {
 
   // Load-time hook: "[GameEntry]" with GameEntry and CountDownTimerManager, the splash sprite, the UI root.
   static void Init();
+
+  // Changes to the scene of that name behind the cover (TransitionManager): stores it as
+  // ApplicationManager::SceneName, then fades the cover in towards the loading scene. A name that is not a
+  // scene, a missing cover, or a change asked for while the previous one fades out is logged and changes
+  // nothing; during the fade-in a change only replaces the target.
+  static void ChangeScene(const std::string& sceneName);
 
   // Screen height over width above 1.9.
   static bool GetFullWindow();

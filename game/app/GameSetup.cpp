@@ -1,6 +1,7 @@
 #include "game/app/GameSetup.h"
 
 #include "game/app/GameEntry.h"
+#include "game/app/GameScenes.h"
 #include "game/framework/AudioPlayManager.h"
 #include "game/framework/UIManager.h"
 #include "game/framework/UIRootTemplate.h"
@@ -32,11 +33,10 @@ void RegisterTemplates(engine::Engine& eng) {
   engine::Assets& assets = eng.assets();
   // The UI root; the instance is named after the template, "UIManager".
   RegisterUIRootTemplate(assets);
+  RegisterSceneFlowTemplates(assets);
 }
 
-void RegisterScenes(engine::Engine& eng) {
-  eng.RegisterScene("MainScene", [](engine::Engine&) {});
-}
+void RegisterScenes(engine::Engine& eng) { RegisterGameScenes(eng); }
 
 }  // namespace
 

@@ -1,0 +1,38 @@
+#include "game/app/GameScenes.h"
+
+#include "game/app/ApplicationManager.h"
+#include "game/app/GameEntry.h"
+#include "game/app/LoadingScene.h"
+#include "game/app/MainScene.h"
+#include "game/app/MainWindow.h"
+#include "game/app/TemplateWidgets.h"
+#include "game/app/TransitionManager.h"
+#include "game/board/GameManage.h"
+#include "game/map/LevelScene.h"
+#include "game/meta/PrivacyPolicyWindow.h"
+
+namespace {
+
+void BuildGameScene(engine::Engine& eng) {
+  eng.CreateObject("GameManage").AddComponent<GameManage>();
+  engine::GameObject& canvas = templates::SceneCanvas(eng, "Canvas");
+  templates::Button(eng, canvas.transform(), "Btn_Back", "Map", {-250, 560}, {180, 90},
+                    [] { GameEntry::ChangeScene(ApplicationManager::LevelScene); });
+}
+
+}  // namespace
+
+void RegisterGameScenes(engine::Engine& eng) {
+  eng.RegisterScene(ApplicationManager::MainScene,
+                    [](engine::Engine& e) { e.CreateObject("MainScene").AddComponent<MainScene>(); });
+  eng.RegisterScene(ApplicationManager::LoadingScene,
+                    [](engine::Engine& e) { e.CreateObject("LoadingScene").AddComponent<LoadingScene>(); });
+  eng.RegisterScene(ApplicationManager::LevelScene, &BuildLevelScene);
+  eng.RegisterScene(ApplicationManager::GameScene, &BuildGameScene);
+}
+
+void RegisterSceneFlowTemplates(engine::Assets& assets) {
+  RegisterTransitionManagerTemplate(assets);
+  RegisterPrivacyPolicyWindowTemplate(assets);
+  RegisterMainWindowTemplate(assets);
+}

@@ -1,0 +1,9 @@
+#include "game/board/GameManage.h"
+
+#include "game/framework/EngineLocal.h"
+
+GameManage* GameManage::Instance() { return StaticInstance<GameManage>::Get(); }
+
+void GameManage::OnCreate() { StaticInstance<GameManage>::Set(this); }
+
+void GameManage::ExitGame() { SaveTask(); }
