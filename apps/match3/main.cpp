@@ -155,6 +155,11 @@ int main(int argc, char** argv) {
     std::cout << player.Stamp() << "window closed: " << w.UIName() << std::endl;
   });
   InstallGame(eng);
+  for (const std::string& scene : opts->changes)
+    if (!eng.HasScene(scene)) {
+      std::cerr << "match3: there is no scene " << scene << "\n";
+      return 2;
+    }
   eng.Boot(FirstSceneName());
   const double end = opts->seconds - 1e-9;
   for (int frame = 0; !eng.app().quitRequested; ++frame) {
