@@ -22,7 +22,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 64;  // exact in binary: frame counts below are not blurred by rounding
 
-struct ButtonSpec {
+struct ButtonSetup {
   BtnType type = BtnType::STATIC;
   BtnState state = BtnState::Nomal;
   bool skeleton = false;
@@ -46,19 +46,19 @@ class ButtonTest : public testsupport::FrameworkFixture {
   }
 
   // A button as a template makes it: its fields are set before its creation step.
-  ButtonAnimation& MakeButton(const std::string& name, const ButtonSpec& spec = {}) {
+  ButtonAnimation& MakeButton(const std::string& name, const ButtonSetup& setup = {}) {
     engine::GameObject& o = eng().CreateObject(name, &canvas_->transform());
     o.SetActive(false);
     engine::UIRect& rect = engine::RectOf(o);
     rect.SetSizeDelta({100, 100});
-    rect.SetAnchoredPosition(spec.at);
+    rect.SetAnchoredPosition(setup.at);
     o.AddComponent<engine::Image>();
-    auto& b = o.AddComponent<ButtonAnimation>(spec.type, spec.state);
-    if (spec.skeleton) {
+    auto& b = o.AddComponent<ButtonAnimation>(setup.type, setup.state);
+    if (setup.skeleton) {
       engine::GameObject& s = eng().CreateObject("Spine", &o.transform());
       b.Animation = &s.AddComponent<engine::UISkeleton>();
     }
-    if (spec.glow) {
+    if (setup.glow) {
       engine::GameObject& g = eng().CreateObject("Glow", &o.transform());
       engine::RectOf(g);
       engine::Image& img = g.AddComponent<engine::Image>();

@@ -64,11 +64,11 @@ std::map<std::string_view, TableRules> BuildRules() {
   r["ChampionLevel"].columns = {IntRule("Level", 1, 1500)};
 
   r["LanguageEN"].columns = {Rule("Text", Kind::NonEmpty)};
-  r["LanguageEN"].extra = [](const TableSpec& spec, const TableFile& file, const auto& report) {
-    for (size_t k = 0; k < file.rows.size() && k < spec.keys.size(); ++k) {
+  r["LanguageEN"].extra = [](const TableShape& shape, const TableFile& file, const auto& report) {
+    for (size_t k = 0; k < file.rows.size() && k < shape.keys.size(); ++k) {
       if (file.rows[k].size() < 2) continue;
       const bool wantsNumber =
-          std::find(std::begin(kNumberTexts), std::end(kNumberTexts), spec.keys[k]) != std::end(kNumberTexts);
+          std::find(std::begin(kNumberTexts), std::end(kNumberTexts), shape.keys[k]) != std::end(kNumberTexts);
       const bool hasMark = file.rows[k][1].find('@') != std::string::npos;
       if (wantsNumber && !hasMark) report(file.lineOfRow[k], "the window puts a number at \"@\"; the text has none");
       if (!wantsNumber && hasMark) report(file.lineOfRow[k], "\"@\" in a text that no window fills in");
@@ -118,7 +118,7 @@ void CheckCell(const Context& ctx, const ColumnRule& rule, std::string_view cell
       if (cell != "Y" && cell != "N") report(line, where + "a flag is \"Y\" or \"N\"");
       break;
     case Kind::KeyOf: {
-      const TableSpec* other = FindTable(rule.ref);
+      const TableShape* other = FindTable(rule.ref);
       if (!other || std::find(other->keys.begin(), other->keys.end(), cell) == other->keys.end())
         report(line, where + "names no row of " + std::string(rule.ref));
       break;
@@ -132,9 +132,9 @@ void CheckCell(const Context& ctx, const ColumnRule& rule, std::string_view cell
 
 }  // namespace
 
-const std::vector<TableSpec>& AllTables() {
-  static const std::vector<TableSpec> tables = [] {
-    std::vector<TableSpec> t;
+const std::vector<TableShape>& AllTables() {
+  static const std::vector<TableShape> tables = [] {
+    std::vector<TableShape> t;
 #define MATCH3_TABLE_SPEC(Name) t.push_back({#Name, Names<Name##Key>(), Names<Name##Type>()});
     MATCH3_CONFIG_TABLES(MATCH3_TABLE_SPEC)
 #undef MATCH3_TABLE_SPEC
@@ -143,7 +143,7 @@ const std::vector<TableSpec>& AllTables() {
   return tables;
 }
 
-const TableSpec* FindTable(std::string_view name) {
+const TableShape* FindTable(std::string_view name) {
   for (const auto& t : AllTables())
     if (t.name == name) return &t;
   return nullptr;
@@ -156,9 +156,9 @@ const TableRules& RulesFor(std::string_view table) {
   return it == rules.end() ? none : it->second;
 }
 
-std::vector<std::string> ValidateTable(const Context& ctx, const TableSpec& spec) {
+std::vector<std::string> ValidateTable(const Context& ctx, const TableShape& shape) {
   std::vector<std::string> problems;
-  const std::string resource = "Data/GameData/" + std::string(spec.name);
+  const std::string resource = "Data/GameData/" + std::string(shape.name);
   const auto path = ctx.resolve ? ctx.resolve(resource) : std::nullopt;
   if (!path) return {resource + ": no table file"};
 
@@ -183,10 +183,10 @@ std::vector<std::string> ValidateTable(const Context& ctx, const TableSpec& spec
   if (crLines > 1)
     problems.push_back(file.displayName + ": carriage returns on " + std::to_string(crLines) + " lines in all");
 
-  const size_t n = spec.keys.size();
-  const size_t m = spec.columns.size();
-  if (lines.empty() || lines[0] != Join(spec.columns))
-    report(1, "the first header line must name the columns: " + Join(spec.columns));
+  const size_t n = shape.keys.size();
+  const size_t m = shape.columns.size();
+  if (lines.empty() || lines[0] != Join(shape.columns))
+    report(1, "the first header line must name the columns: " + Join(shape.columns));
   if (lines.size() < n + 2) {
     report(static_cast<int>(lines.size()),
            std::to_string(lines.size()) + " lines; " + std::to_string(n) + " rows need " + std::to_string(n + 2));
@@ -199,27 +199,27 @@ std::vector<std::string> ValidateTable(const Context& ctx, const TableSpec& spec
     std::vector<std::string> cells;
     for (std::string_view c : Split(lines[k + 2], ',')) cells.emplace_back(c);
     if (cells.size() != m)
-      report(line, "row " + std::string(spec.keys[k]) + ": " + std::to_string(cells.size()) + " cells; " +
+      report(line, "row " + std::string(shape.keys[k]) + ": " + std::to_string(cells.size()) + " cells; " +
                        std::to_string(m) + " columns");
-    if (cells[0] != spec.keys[k])
+    if (cells[0] != shape.keys[k])
       report(line,
-             "row " + std::to_string(k) + " is " + std::string(spec.keys[k]) + ", the line names \"" + cells[0] + "\"");
+             "row " + std::to_string(k) + " is " + std::string(shape.keys[k]) + ", the line names \"" + cells[0] + "\"");
     file.rows.push_back(std::move(cells));
     file.lineOfRow.push_back(line);
   }
 
-  const TableRules& rules = RulesFor(spec.name);
+  const TableRules& rules = RulesFor(shape.name);
   for (const ColumnRule& rule : rules.columns) {
-    auto col = std::find(spec.columns.begin(), spec.columns.end(), rule.column);
-    if (col == spec.columns.end()) {
+    auto col = std::find(shape.columns.begin(), shape.columns.end(), rule.column);
+    if (col == shape.columns.end()) {
       problems.push_back(file.displayName + ": a rule names the unknown column " + std::string(rule.column));
       continue;
     }
-    const size_t c = static_cast<size_t>(col - spec.columns.begin());
+    const size_t c = static_cast<size_t>(col - shape.columns.begin());
     for (size_t k = 0; k < file.rows.size(); ++k)
       if (c < file.rows[k].size()) CheckCell(ctx, rule, file.rows[k][c], file.lineOfRow[k], report);
   }
-  if (rules.extra) rules.extra(spec, file, report);
+  if (rules.extra) rules.extra(shape, file, report);
   return problems;
 }
 

@@ -18,14 +18,14 @@
 namespace tablecheck {
 
 // A table's members as the classes declare them.
-struct TableSpec {
+struct TableShape {
   std::string_view name;
   std::vector<std::string_view> keys;
   std::vector<std::string_view> columns;
 };
 
-const std::vector<TableSpec>& AllTables();
-const TableSpec* FindTable(std::string_view name);
+const std::vector<TableShape>& AllTables();
+const TableShape* FindTable(std::string_view name);
 
 enum class Kind {
   NonEmpty,  // any non-empty text
@@ -56,7 +56,7 @@ struct TableRules {
   bool placeholder = false;  // content still to be authored with the table's readers
   std::vector<ColumnRule> columns;
   // Checks that span columns or rows; report(line, message).
-  std::function<void(const TableSpec&, const TableFile&, const std::function<void(int, std::string)>&)> extra;
+  std::function<void(const TableShape&, const TableFile&, const std::function<void(int, std::string)>&)> extra;
 };
 
 // The rules for one table (placeholder tables have no column rules).
@@ -71,6 +71,6 @@ struct Context {
 };
 
 // Problems of one table's file under the asset root; empty when the file is sound.
-std::vector<std::string> ValidateTable(const Context& ctx, const TableSpec& spec);
+std::vector<std::string> ValidateTable(const Context& ctx, const TableShape& shape);
 
 }  // namespace tablecheck

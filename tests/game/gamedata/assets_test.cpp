@@ -33,9 +33,9 @@ class ShippedTablesTest : public testsupport::EngineFixture {};
 TEST_F(ShippedTablesTest, EveryTableFileMatchesItsClass) {
   const auto ctx = ContextOf(eng());
   ASSERT_EQ(tablecheck::AllTables().size(), 27u);
-  for (const auto& spec : tablecheck::AllTables()) {
-    const auto problems = tablecheck::ValidateTable(ctx, spec);
-    EXPECT_TRUE(problems.empty()) << spec.name << ":" << Lines(problems);
+  for (const auto& shape : tablecheck::AllTables()) {
+    const auto problems = tablecheck::ValidateTable(ctx, shape);
+    EXPECT_TRUE(problems.empty()) << shape.name << ":" << Lines(problems);
   }
 }
 
@@ -88,19 +88,19 @@ TEST_F(ShippedTablesTest, ChampionLevelsNameShippedLevelFiles) {
 
 // The validator itself: broken files are reported with their file and line.
 TEST(TableValidatorTest, ReportsBrokenFilesWithFileAndLine) {
-  const tablecheck::TableSpec& audio = *tablecheck::FindTable("Audio");
-  const tablecheck::TableSpec& champion = *tablecheck::FindTable("ChampionLevel");
-  const tablecheck::TableSpec& gameObj = *tablecheck::FindTable("GameObj");
+  const tablecheck::TableShape& audio = *tablecheck::FindTable("Audio");
+  const tablecheck::TableShape& champion = *tablecheck::FindTable("ChampionLevel");
+  const tablecheck::TableShape& gameObj = *tablecheck::FindTable("GameObj");
 
-  auto valid = [](const tablecheck::TableSpec& spec, std::string firstCellSuffix = "") {
+  auto valid = [](const tablecheck::TableShape& shape, std::string firstCellSuffix = "") {
     std::vector<std::string> lines;
     std::string head;
-    for (size_t c = 0; c < spec.columns.size(); ++c) head += (c ? "," : "") + std::string(spec.columns[c]);
+    for (size_t c = 0; c < shape.columns.size(); ++c) head += (c ? "," : "") + std::string(shape.columns[c]);
     lines.push_back(head);
     lines.push_back("notes");
-    for (auto key : spec.keys) {
+    for (auto key : shape.keys) {
       std::string row = std::string(key) + firstCellSuffix;
-      for (size_t c = 1; c < spec.columns.size(); ++c) row += spec.name == "ChampionLevel" ? ",7" : ",text";
+      for (size_t c = 1; c < shape.columns.size(); ++c) row += shape.name == "ChampionLevel" ? ",7" : ",text";
       lines.push_back(row);
     }
     return lines;
@@ -112,7 +112,7 @@ TEST(TableValidatorTest, ReportsBrokenFilesWithFileAndLine) {
   };
 
   struct Case {
-    const tablecheck::TableSpec* spec;
+    const tablecheck::TableShape* shape;
     std::string text;
     std::string expected;  // a problem that must be reported
   };
@@ -142,7 +142,7 @@ TEST(TableValidatorTest, ReportsBrokenFilesWithFileAndLine) {
   for (const Case& c : cases) {
     testsupport::TempDir dir;
     std::filesystem::create_directories(dir.path() / "Data" / "GameData");
-    std::ofstream(dir.path() / "Data" / "GameData" / (std::string(c.spec->name) + ".csv"), std::ios::binary) << c.text;
+    std::ofstream(dir.path() / "Data" / "GameData" / (std::string(c.shape->name) + ".csv"), std::ios::binary) << c.text;
     tablecheck::Context ctx;
     ctx.assetRoot = dir.path();
     ctx.resolve = [&](std::string_view path) -> std::optional<std::filesystem::path> {
@@ -151,7 +151,7 @@ TEST(TableValidatorTest, ReportsBrokenFilesWithFileAndLine) {
       return std::nullopt;
     };
     ctx.clipListed = [](std::string_view) { return false; };
-    const auto problems = tablecheck::ValidateTable(ctx, *c.spec);
+    const auto problems = tablecheck::ValidateTable(ctx, *c.shape);
     bool found = false;
     for (const auto& p : problems) found |= p.rfind(c.expected, 0) == 0;
     EXPECT_TRUE(found) << "expected " << c.expected << "; got:" << Lines(problems);
