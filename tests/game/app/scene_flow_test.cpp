@@ -8,6 +8,7 @@
 
 #include "engine/AnimationCurve.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIRect.h"
@@ -457,7 +458,8 @@ TEST_F(SceneFlowTest, TheMapRaisesTheButtonBeat) {
 
 TEST_F(SceneFlowTest, SceneButtonsGoBetweenTheMapAndALevel) {
   BootToMap();
-  Click(SceneButton("Btn_Play"));
+  // A tap on the map's play button (720 x 1280 screen: 400 below the centre), through the cover's canvas.
+  eng().System<engine::Input>().Tap({360, 240});
   ASSERT_TRUE(RunUntilSettled("GameScene"));
   Click(SceneButton("Btn_Back"));
   ASSERT_TRUE(RunUntilSettled("LevelScene"));
