@@ -46,8 +46,14 @@ void SyncDir(const fs::path& dir) {
 WriteResult AtomicWriteFile(const fs::path& path, std::string_view text) {
   static std::atomic<uint64_t> counter{0};
   const fs::path dir = path.parent_path();
-  const fs::path tmp =
-      dir / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  // Built by appending: g++ 12 warns falsely (-Wrestrict) on "literal" + std::string at -O3.
+  std::string tmpName = ".";
+  tmpName += path.filename().string();
+  tmpName += ".tmp-";
+  tmpName += std::to_string(::getpid());
+  tmpName += '-';
+  tmpName += std::to_string(counter++);
+  const fs::path tmp = dir / tmpName;
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return {false, Errno("cannot create", tmp)};
   if (!WriteAll(fd, text) || ::fsync(fd) != 0) {

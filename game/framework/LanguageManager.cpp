@@ -162,7 +162,7 @@ std::string LanguageManager::GetContent(std::string_view moduleName, std::string
     if (const SingleData* row = table->second->GetLineFromKey(contentID)) {
       std::string content = row->GetString("value").value_or("");
       for (size_t i = 0; i < objs.size(); ++i)
-        ReplaceAll(content, "{" + std::to_string(i) + "}", LanguageArgumentText(objs[i]));
+        ReplaceAll(content, std::string(1, '{').append(std::to_string(i)).append("}"), LanguageArgumentText(objs[i]));
       if (ApplicationManager::Instance() && ApplicationManager::appMode() == AppMode::Developing)
         content = "[" + content + "]";
       return content;

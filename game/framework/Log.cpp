@@ -74,9 +74,11 @@ void LogOutPutThread::Init() {
     const engine::Application& app = eng.app();
     const engine::LocalDateTime now = clock_.LocalNow();
     // "_{year}{month}{day}#{hour}_{minute}_{second}", plain decimals without leading zeros.
-    const std::string stamp = "_" + std::to_string(now.year) + std::to_string(now.month) + std::to_string(now.day) +
-                              "#" + std::to_string(now.hour) + "_" + std::to_string(now.minute) + "_" +
-                              std::to_string(now.second);
+    std::string stamp = "_";
+    for (int part : {now.year, now.month, now.day}) stamp += std::to_string(part);
+    stamp += '#';
+    stamp += std::to_string(now.hour);
+    for (int part : {now.minute, now.second}) stamp.append("_").append(std::to_string(part));
     const std::string name = app.productName + "_Android_" + SanitiseFileNamePart(app.deviceName) + stamp;
     std::lock_guard lock(mutex_);
     open_ = false;

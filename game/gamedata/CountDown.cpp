@@ -9,7 +9,11 @@
 namespace {
 
 // A "0" in front of 0 .. 9.
-std::string Pad(int64_t v) { return (v <= 9 ? "0" : "") + std::to_string(v); }
+std::string Pad(int64_t v) {
+  std::string s = std::to_string(v);
+  if (v <= 9) s.insert(s.begin(), '0');
+  return s;
+}
 
 }  // namespace
 

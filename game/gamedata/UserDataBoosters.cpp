@@ -26,7 +26,11 @@ std::string SigninDayKey() {
 }
 
 // A "0" in front of 0 .. 9.
-std::string Pad(int v) { return (v <= 9 ? "0" : "") + std::to_string(v); }
+std::string Pad(int v) {
+  std::string s = std::to_string(v);
+  if (v <= 9) s.insert(s.begin(), '0');
+  return s;
+}
 
 void MirrorProps() {
   if (FacebookManager* facebook = FacebookManager::Instance()) facebook->UpUserProp();
