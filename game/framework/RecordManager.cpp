@@ -138,7 +138,11 @@ RecordManager::SaveResult RecordManager::SaveData(std::string_view tableName, co
   CheckTableName(tableName);
   State& state = GetState();
   auto it = state.s_RecordCache.find(tableName);
-  if (it == state.s_RecordCache.end()) it = state.s_RecordCache.emplace(std::string(tableName), Cached{}).first;
+  if (it == state.s_RecordCache.end()) {
+    // A table never read is loaded first, so that a broken file is moved aside rather than overwritten.
+    GetData(tableName);
+    it = state.s_RecordCache.find(tableName);
+  }
   Cached& entry = it->second;
   if (&entry.table != &table) entry.table = table;
   entry.unsaved = true;

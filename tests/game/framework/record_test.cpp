@@ -272,6 +272,15 @@ TEST_F(RecordTest, AFileThatCouldNotBeMovedAsideIsMovedBeforeTheNextSave) {
   EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("x", 2, "1") + "}");
 }
 
+TEST_F(RecordTest, SavingAWholeTableNeverReadFirstStillMovesABrokenFileAside) {
+  PutFile(File("UserData"), "torn{");
+  RecordTable table;
+  table.SetRecord("x", 1);
+  ASSERT_TRUE(RecordManager::SaveData("UserData", table));
+  EXPECT_EQ(FileBytes(Folder() / "UserData.json.corrupt-1767268800"), "torn{");
+  EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("x", 2, "1") + "}");
+}
+
 TEST_F(RecordTest, TableNamesCannotLeaveTheRecordFolder) {
   for (const char* bad : {"../UserData", "a/b", "a\\b", "..", "x..y", ""}) {
     SCOPED_TRACE(bad);
