@@ -162,9 +162,11 @@ float Utils::ParserFloat(std::string_view text, float defaultValue) {
 
 int Utils::CeilNumber(int number, int factor) {
   if (factor == 0) return number;
-  int64_t q = number / factor;
-  if (number % factor != 0 && ((number < 0) == (factor < 0))) ++q;
-  const int64_t result = q * factor;
+  // 64-bit throughout: INT32_MIN / -1 does not fit an int.
+  const int64_t n = number, f = factor;
+  int64_t q = n / f;
+  if (n % f != 0 && ((n < 0) == (f < 0))) ++q;
+  const int64_t result = q * f;
   return static_cast<int>(std::clamp<int64_t>(result, INT32_MIN, INT32_MAX));
 }
 

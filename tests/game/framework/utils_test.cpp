@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -50,8 +51,8 @@ TEST_F(UtilsTest, NumberHelpers) {
   struct Ceil {
     int number, factor, result;
   };
-  for (const Ceil& c :
-       {Ceil{101, 50, 150}, Ceil{100, 50, 100}, Ceil{0, 50, 0}, Ceil{1, 50, 50}, Ceil{-101, 50, -100}, Ceil{7, 0, 7}})
+  for (const Ceil& c : {Ceil{101, 50, 150}, Ceil{100, 50, 100}, Ceil{0, 50, 0}, Ceil{1, 50, 50}, Ceil{-101, 50, -100},
+                        Ceil{7, 0, 7}, Ceil{INT32_MAX, 50, INT32_MAX}, Ceil{INT32_MIN, -1, INT32_MIN}})
     EXPECT_EQ(Utils::CeilNumber(c.number, c.factor), c.result) << c.number << "/" << c.factor;
 
   EXPECT_EQ(Utils::ParserInt(" 42 ", -1), 42);
