@@ -161,7 +161,8 @@ std::shared_ptr<Sprite> Assets::LoadSprite(std::string_view path) {
   if (auto it = cache_.find(key); it != cache_.end()) return std::static_pointer_cast<Sprite>(it->second);
   auto tex = LoadTexture(path);
   if (!tex) return nullptr;
-  auto s = Sprite::Create(tex, Rect{0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)}, {0.5f, 0.5f});
+  auto s =
+      Sprite::Create(tex, Rect{0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)}, {0.5f, 0.5f});
   s->path = std::string(path);
   s->name = LastSegment(path);
   cache_[key] = s;
@@ -225,7 +226,9 @@ void Assets::TickAsync() {
   }
 }
 
-void Assets::RegisterTemplate(std::string path, TemplateBuilder builder) { templates_[std::move(path)] = std::move(builder); }
+void Assets::RegisterTemplate(std::string path, TemplateBuilder builder) {
+  templates_[std::move(path)] = std::move(builder);
+}
 
 bool Assets::HasTemplate(std::string_view path) const { return templates_.find(path) != templates_.end(); }
 

@@ -26,9 +26,9 @@ int64_t UnixSecondsFromCivil(int year, int month, int day, int hour = 0, int min
 class Clock {
  public:
   // --- game and real time, advanced by the frame loop ---
-  double time() const { return time_; }                     // game time, seconds since start (scaled)
-  double deltaTime() const { return deltaTime_; }           // scaled frame delta
-  double unscaledTime() const { return unscaledTime_; }     // real time since start
+  double time() const { return time_; }                  // game time, seconds since start (scaled)
+  double deltaTime() const { return deltaTime_; }        // scaled frame delta
+  double unscaledTime() const { return unscaledTime_; }  // real time since start
   double unscaledDeltaTime() const { return unscaledDelta_; }
   double timeScale() const { return timeScale_; }
   void SetTimeScale(double s) { timeScale_ = s < 0 ? 0 : s; }

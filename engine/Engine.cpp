@@ -14,12 +14,12 @@ namespace {
 std::atomic<Engine*> g_current{nullptr};
 
 constexpr std::array<const char*, 43> kLanguageNames = {
-    "Afrikaans", "Arabic",  "Basque",     "Belarusian", "Bulgarian",     "Catalan",           "Chinese",
-    "Czech",     "Danish",  "Dutch",      "English",    "Estonian",      "Faroese",           "Finnish",
-    "French",    "German",  "Greek",      "Hebrew",     "Hungarian",     "Icelandic",         "Indonesian",
-    "Italian",   "Japanese", "Korean",    "Latvian",    "Lithuanian",    "Norwegian",         "Polish",
-    "Portuguese", "Romanian", "Russian",  "SerboCroatian", "Slovak",     "Slovenian",         "Spanish",
-    "Swedish",   "Thai",    "Turkish",    "Ukrainian",  "Vietnamese",    "ChineseSimplified", "ChineseTraditional",
+    "Afrikaans",  "Arabic",   "Basque",  "Belarusian",    "Bulgarian",  "Catalan",           "Chinese",
+    "Czech",      "Danish",   "Dutch",   "English",       "Estonian",   "Faroese",           "Finnish",
+    "French",     "German",   "Greek",   "Hebrew",        "Hungarian",  "Icelandic",         "Indonesian",
+    "Italian",    "Japanese", "Korean",  "Latvian",       "Lithuanian", "Norwegian",         "Polish",
+    "Portuguese", "Romanian", "Russian", "SerboCroatian", "Slovak",     "Slovenian",         "Spanish",
+    "Swedish",    "Thai",     "Turkish", "Ukrainian",     "Vietnamese", "ChineseSimplified", "ChineseTraditional",
     "Unknown"};
 static_assert(kLanguageNames.size() == static_cast<size_t>(SystemLanguage::Unknown) + 1);
 }  // namespace
@@ -48,14 +48,17 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   } else {
     clock_.SetTimeZoneOffsetSeconds(SystemTimeZoneOffsetSeconds());
   }
-  std::filesystem::path persistent =
-      options_.persistentDataPath.empty() ? DefaultPersistentPath() : std::filesystem::path(options_.persistentDataPath);
-  std::filesystem::path cache = options_.cachePath.empty() ? persistent / "cache" : std::filesystem::path(options_.cachePath);
+  std::filesystem::path persistent = options_.persistentDataPath.empty()
+                                         ? DefaultPersistentPath()
+                                         : std::filesystem::path(options_.persistentDataPath);
+  std::filesystem::path cache =
+      options_.cachePath.empty() ? persistent / "cache" : std::filesystem::path(options_.cachePath);
   std::error_code ec;
   std::filesystem::create_directories(persistent, ec);
   std::filesystem::create_directories(cache, ec);
   previous_ = g_current.exchange(this);
-  assets_ = std::make_unique<Assets>(*this, options_.assetRoot.empty() ? DefaultAssetRoot() : std::filesystem::path(options_.assetRoot));
+  assets_ = std::make_unique<Assets>(
+      *this, options_.assetRoot.empty() ? DefaultAssetRoot() : std::filesystem::path(options_.assetRoot));
   storage_ = std::make_unique<Storage>(persistent, cache);
   settings_ = std::make_unique<SettingsStore>(persistent / "settings.json");
 }

@@ -54,16 +54,64 @@ class EngineSystem {
   virtual void OnObjectActiveChanged(GameObject& /*root*/, bool /*nowActive*/) {}
 };
 
-enum class PlatformKind { Android, IPhone, WindowsEditor, OSXEditor, LinuxEditor, WindowsPlayer, OSXPlayer, LinuxPlayer };
+enum class PlatformKind {
+  Android,
+  IPhone,
+  WindowsEditor,
+  OSXEditor,
+  LinuxEditor,
+  WindowsPlayer,
+  OSXPlayer,
+  LinuxPlayer
+};
 enum class AppModeSetting { Developing, Release };
 enum class NetworkReachability { NotReachable, ViaCarrierDataNetwork, ViaLocalAreaNetwork };
 
 // The system language; member names appear in resource names.
 enum class SystemLanguage {
-  Afrikaans, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, Czech, Danish, Dutch, English, Estonian,
-  Faroese, Finnish, French, German, Greek, Hebrew, Hungarian, Icelandic, Indonesian, Italian, Japanese, Korean,
-  Latvian, Lithuanian, Norwegian, Polish, Portuguese, Romanian, Russian, SerboCroatian, Slovak, Slovenian, Spanish,
-  Swedish, Thai, Turkish, Ukrainian, Vietnamese, ChineseSimplified, ChineseTraditional, Unknown
+  Afrikaans,
+  Arabic,
+  Basque,
+  Belarusian,
+  Bulgarian,
+  Catalan,
+  Chinese,
+  Czech,
+  Danish,
+  Dutch,
+  English,
+  Estonian,
+  Faroese,
+  Finnish,
+  French,
+  German,
+  Greek,
+  Hebrew,
+  Hungarian,
+  Icelandic,
+  Indonesian,
+  Italian,
+  Japanese,
+  Korean,
+  Latvian,
+  Lithuanian,
+  Norwegian,
+  Polish,
+  Portuguese,
+  Romanian,
+  Russian,
+  SerboCroatian,
+  Slovak,
+  Slovenian,
+  Spanish,
+  Swedish,
+  Thai,
+  Turkish,
+  Ukrainian,
+  Vietnamese,
+  ChineseSimplified,
+  ChineseTraditional,
+  Unknown
 };
 std::string SystemLanguageName(SystemLanguage l);
 std::optional<SystemLanguage> SystemLanguageFromName(std::string_view name);
@@ -99,7 +147,7 @@ struct EngineOptions {
   std::string persistentDataPath;  // empty: $XDG_DATA_HOME/match3 (or ~/.local/share/match3)
   std::string cachePath;           // empty: <persistent>/cache
   std::optional<uint32_t> randomSeed;
-  bool manualWallClock = false;   // true: the wall clock starts at manualWallClockStart and moves with frames
+  bool manualWallClock = false;  // true: the wall clock starts at manualWallClockStart and moves with frames
   int64_t manualWallClockStart = 1767268800LL * kTicksPerSecond;  // 2026-01-01 12:00:00 UTC
   int timeZoneOffsetSeconds = 0;  // used with manualWallClock; otherwise the system's offset
 };

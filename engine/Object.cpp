@@ -43,9 +43,7 @@ float Transform::rotationZ() const { return localRotZ_ + (parent_ ? parent_->rot
 
 void Transform::SetRotationZ(float deg) { localRotZ_ = deg - (parent_ ? parent_->rotationZ() : 0.0f); }
 
-Vec3 Transform::lossyScale() const {
-  return parent_ ? localScale_.Scaled(parent_->lossyScale()) : localScale_;
-}
+Vec3 Transform::lossyScale() const { return parent_ ? localScale_.Scaled(parent_->lossyScale()) : localScale_; }
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent == parent_) return;

@@ -64,8 +64,7 @@ class Handle {
   }
   Handle(T& p) : Handle(&p) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Handle(const Handle<U>& o) : ptr_(o.ptr_), token_(o.token_) {}
+  requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& o) : ptr_(o.ptr_), token_(o.token_) {}
 
   explicit operator bool() const { return ptr_ && !token_.expired(); }
   bool IsAlive() const { return static_cast<bool>(*this); }

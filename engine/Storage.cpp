@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Errno(const char* what, const fs::path& p) { return std::string(what) + " " + p.string() + ": " + std::strerror(errno); }
+std::string Errno(const char* what, const fs::path& p) {
+  return std::string(what) + " " + p.string() + ": " + std::strerror(errno);
+}
 
 bool WriteAll(int fd, std::string_view text) {
   const char* data = text.data();

@@ -202,8 +202,8 @@ std::vector<std::string> ValidateTable(const Context& ctx, const TableShape& sha
       report(line, "row " + std::string(shape.keys[k]) + ": " + std::to_string(cells.size()) + " cells; " +
                        std::to_string(m) + " columns");
     if (cells[0] != shape.keys[k])
-      report(line,
-             "row " + std::to_string(k) + " is " + std::string(shape.keys[k]) + ", the line names \"" + cells[0] + "\"");
+      report(line, "row " + std::to_string(k) + " is " + std::string(shape.keys[k]) + ", the line names \"" + cells[0] +
+                       "\"");
     file.rows.push_back(std::move(cells));
     file.lineOfRow.push_back(line);
   }
