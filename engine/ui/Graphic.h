@@ -166,7 +166,7 @@ class Text : public Graphic {
 };
 
 // Effects drawn behind a graphic's shape: an outline around it and a drop shadow.
-class Outline : public Component {
+class GraphicEffect : public Component {
  public:
   Color effectColor{0, 0, 0, 0.5f};
   Vec2 effectDistance{1, -1};
@@ -175,14 +175,8 @@ class Outline : public Component {
   void SetAlpha(float a) { effectColor.a = a; }
 };
 
-class Shadow : public Component {
- public:
-  Color effectColor{0, 0, 0, 0.5f};
-  Vec2 effectDistance{1, -1};
-  bool useGraphicAlpha = true;
-  float alpha() const { return effectColor.a; }
-  void SetAlpha(float a) { effectColor.a = a; }
-};
+class Outline : public GraphicEffect {};
+class Shadow : public GraphicEffect {};
 
 // Clips the UI below it to its rectangle: drawing, and pointer hits (a scroll view's viewport).
 class RectMask : public Component {};
