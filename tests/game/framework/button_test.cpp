@@ -55,7 +55,7 @@ class ButtonTest : public testsupport::FrameworkFixture {
     o.AddComponent<engine::Image>();
     auto& b = o.AddComponent<ButtonAnimation>(setup.type, setup.state);
     if (setup.skeleton) {
-      engine::GameObject& s = eng().CreateObject("Spine", &o.transform());
+      engine::GameObject& s = eng().CreateObject("Skeleton", &o.transform());
       b.Animation = &s.AddComponent<engine::UISkeleton>();
     }
     if (setup.glow) {
