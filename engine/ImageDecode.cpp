@@ -70,26 +70,24 @@ struct JpegErrorManager {
 
 void OnJpegMessage(j_common_ptr /*cinfo*/) {}  // warnings of a damaged but readable picture stay quiet
 
-// Only C objects live in this frame, so the jump skips no destructor; `rgb` belongs to the caller.
-bool DecodeJpegRows(const unsigned char* data, size_t size, std::vector<unsigned char>& rgb, int& w, int& h,
-                    std::string& error) {
+// Only C objects live in this frame, so the jump skips no destructor; `rgb` belongs to the caller. Answers null
+// on success, else the error text.
+const char* DecodeJpegRows(const unsigned char* data, size_t size, std::vector<unsigned char>& rgb, int& w, int& h,
+                           JpegErrorManager& err) {
   jpeg_decompress_struct cinfo{};
-  JpegErrorManager err{};
   cinfo.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = OnJpegError;
   err.mgr.output_message = OnJpegMessage;
   if (setjmp(err.jump)) {
-    error = std::string("JPEG: ") + err.message;
     jpeg_destroy_decompress(&cinfo);
-    return false;
+    return err.message;
   }
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
   if (TooLarge(cinfo.image_width, cinfo.image_height)) {
-    error = "JPEG: picture too large";
     jpeg_destroy_decompress(&cinfo);
-    return false;
+    return "picture too large";
   }
   cinfo.out_color_space = JCS_RGB;
   jpeg_start_decompress(&cinfo);
@@ -102,15 +100,16 @@ bool DecodeJpegRows(const unsigned char* data, size_t size, std::vector<unsigned
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
-  return true;
+  return nullptr;
 }
 
 DecodedImage DecodeJpeg(std::string_view bytes) {
   std::vector<unsigned char> rgb;
   int w = 0, h = 0;
-  std::string error;
-  if (!DecodeJpegRows(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), rgb, w, h, error))
-    return {nullptr, error};
+  JpegErrorManager err{};
+  if (const char* e =
+          DecodeJpegRows(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), rgb, w, h, err))
+    return {nullptr, std::string("JPEG: ") + e};
   return {ToTexture(rgb, w, h, 3), {}};
 }
 

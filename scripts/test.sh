@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test; then builds the
+# developer-tools variant of the game and runs the tests that only exist there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 jobs=$(nproc)
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # -O1 with line tables: what the sanitizers need, at half the compile time of -O2 -g.
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DMATCH3_SANITIZE=ON \
-  -DMATCH3_BUILD_BENCH=ON >/dev/null
+flags=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DMATCH3_SANITIZE=ON)
+cmake -S . -B build/test "${flags[@]}" -DMATCH3_BUILD_BENCH=ON >/dev/null
 cmake --build build/test -j"$jobs"
-cd build/test
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --output-on-failure -j"$jobs"
+(cd build/test && ctest --output-on-failure -j"$jobs")
+cmake -S . -B build/test-dev "${flags[@]}" -DMATCH3_DEV_TOOLS=ON >/dev/null
+cmake --build build/test-dev -j"$jobs" --target test_game_framework
+(cd build/test-dev && ctest --output-on-failure -j"$jobs" -R DevToolkit)
