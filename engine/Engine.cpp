@@ -431,18 +431,36 @@ static void ForEachCreated(std::vector<Component*>& list, F&& f) {
   }
 }
 
+// Calls made between frames count as inside one: what they destroy (a component may load a scene at once)
+// is freed after the walk, never while the caller runs or the component list is being walked.
+template <class F>
+static void AsInFrame(bool& inFrame, F&& f) {
+  const bool was = inFrame;
+  inFrame = true;
+  f();
+  inFrame = was;
+}
+
 void Engine::SendAppPause(bool paused) {
-  ForEachCreated(components_, [&](Component* c) { Guard(c, "OnAppPause", [&] { c->OnAppPause(paused); }); });
+  AsInFrame(inFrame_, [&] {
+    ForEachCreated(components_, [&](Component* c) { Guard(c, "OnAppPause", [&] { c->OnAppPause(paused); }); });
+  });
+  if (!inFrame_) FreeDead();
 }
 
 void Engine::SendAppFocus(bool focused) {
-  ForEachCreated(components_, [&](Component* c) { Guard(c, "OnAppFocus", [&] { c->OnAppFocus(focused); }); });
+  AsInFrame(inFrame_, [&] {
+    ForEachCreated(components_, [&](Component* c) { Guard(c, "OnAppFocus", [&] { c->OnAppFocus(focused); }); });
+  });
+  if (!inFrame_) FreeDead();
 }
 
 void Engine::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
-  ForEachCreated(components_, [&](Component* c) { Guard(c, "OnAppQuit", [&] { c->OnAppQuit(); }); });
+  AsInFrame(inFrame_, [&] {
+    ForEachCreated(components_, [&](Component* c) { Guard(c, "OnAppQuit", [&] { c->OnAppQuit(); }); });
+  });
   for (auto& o : objects_)
     if (o->IsAlive() && !o->transform().parent()) Kill(*o);
   for (auto& o : objects_)

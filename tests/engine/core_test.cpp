@@ -366,3 +366,23 @@ TEST_F(CoreTest, ComponentDestroyedBeforeItsFirstFrameIsNeverStarted) {
 }
 
 }  // namespace
+
+// A pause call that loads a scene at once destroys the caller: its memory must outlive the call.
+struct PauseLoader : Component {
+  int pauses = 0;
+  void OnAppPause(bool) override {
+    engine().LoadSceneImmediate("Next");
+    ++pauses;  // still running after the load
+  }
+};
+
+TEST_F(CoreTest, SceneLoadedFromAPauseCallFreesNothingStillRunning) {
+  eng().RegisterScene("Next", [](Engine& e) { e.CreateObject("next"); });
+  Handle<GameObject> obj(eng().CreateObject("loader"));
+  for (int i = 0; i < 80; ++i) eng().CreateObject("filler").AddComponent<Counter>();
+  obj->AddComponent<PauseLoader>();
+  eng().SendAppPause(true);
+  EXPECT_FALSE(obj);
+  EXPECT_NE(eng().Find("next"), nullptr);
+  Frames(1);
+}
