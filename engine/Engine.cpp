@@ -95,6 +95,8 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
   copy.tag = original.tag;
   copy.layer = original.layer;
   const Transform& t = original.transform();
+  // Taken before the copy is parented: a copy placed under its own original must not copy itself.
+  const std::vector<Transform*> kids = t.children();
   if (parent) copy.transform().SetParent(parent, false);
   copy.transform().SetLocalPosition(t.localPosition());
   copy.transform().SetLocalScale(t.localScale());
@@ -106,7 +108,7 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
       copy.Attach(std::move(clone));
     }
   }
-  for (Transform* child : t.children())
+  for (Transform* child : kids)
     if (child->gameObject().IsAlive()) Instantiate(child->gameObject(), &copy.transform());
   copy.SetActive(original.activeSelf());
   return copy;

@@ -347,6 +347,12 @@ TEST_F(CoreTest, InstantiateCopiesTheSubtreeAndCloneableComponents) {
   ASSERT_NE(k, nullptr);
   EXPECT_FALSE(k->gameObject().activeSelf());
   EXPECT_EQ(k->localPosition(), (engine::Vec3{1, 2, 0}));
+
+  // A copy placed under its own original copies the original's subtree as it was, once.
+  auto& inner = eng().Instantiate(orig, &orig.transform());
+  EXPECT_EQ(orig.transform().childCount(), 2);
+  EXPECT_EQ(inner.transform().childCount(), 1);
+  EXPECT_NE(inner.transform().Find("kid"), nullptr);
 }
 
 }  // namespace
