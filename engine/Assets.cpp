@@ -216,13 +216,22 @@ void Assets::TickAsync() {
   for (auto& p : list) {
     if (p.framesLeft > 0) {
       --p.framesLeft;
-      if (p.progress) p.progress(0.5f);
+      try {
+        if (p.progress) p.progress(0.5f);
+      } catch (const std::exception& e) {
+        engine_.logger().Write(LogKind::Exception, "asynchronous load of " + p.path + ": " + e.what());
+      }
       async_.push_back(std::move(p));
       continue;
     }
-    auto asset = Load(p.path, p.kind);
-    if (p.progress) p.progress(1.0f);
-    if (p.done) p.done(std::move(asset));
+    // A throwing callback is logged; the other loads of this frame still complete.
+    try {
+      auto asset = Load(p.path, p.kind);
+      if (p.progress) p.progress(1.0f);
+      if (p.done) p.done(std::move(asset));
+    } catch (const std::exception& e) {
+      engine_.logger().Write(LogKind::Exception, "asynchronous load of " + p.path + ": " + e.what());
+    }
   }
 }
 

@@ -392,3 +392,14 @@ TEST_F(CoreTest, SceneLoadedFromAPauseCallFreesNothingStillRunning) {
   EXPECT_NE(eng().Find("next"), nullptr);
   Frames(1);
 }
+
+TEST_F(CoreTest, AThrowingAsyncLoadCallbackDoesNotLoseTheOtherLoads) {
+  int delivered = 0;
+  eng().assets().LoadAsync("Config/AudioClips", AssetKind::Text, nullptr,
+                           [](std::shared_ptr<Asset>) { throw std::runtime_error("bad callback"); });
+  eng().assets().LoadAsync("Config/AudioClips", AssetKind::Text, nullptr,
+                           [&](std::shared_ptr<Asset> a) { delivered += a != nullptr; });
+  EXPECT_NO_THROW(Frames(5));
+  EXPECT_EQ(delivered, 1);
+  EXPECT_TRUE(Logged("bad callback"));
+}
