@@ -17,6 +17,8 @@ std::string Pad(int64_t v) {
 
 }  // namespace
 
+std::string FormatDurationHMS(int64_t t) { return Pad(t / 3600) + ":" + Pad(t % 3600 / 60) + ":" + Pad(t % 60); }
+
 CountDown::CountDown(std::string name, int64_t startTime, int coolDownTime)
     : Name(std::move(name)), StartTime(startTime), CoolDownTime(coolDownTime) {}
 
@@ -57,10 +59,7 @@ std::string CountDown::GetCurrentTimeMS() const {
   return Pad(t / 60) + ":" + Pad(t % 60);
 }
 
-std::string CountDown::GetCurrentTimeHMS() const {
-  const int64_t t = GetCurrentTime();
-  return Pad(t / 3600) + ":" + Pad(t % 3600 / 60) + ":" + Pad(t % 60);
-}
+std::string CountDown::GetCurrentTimeHMS() const { return FormatDurationHMS(GetCurrentTime()); }
 
 void CountDown::RestarCurrentTime() {
   StartTime = GetTimeStamp();

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+// A duration as "HH:MM:SS" (two digits at least; hours are not capped).
+std::string FormatDurationHMS(int64_t seconds);
+
 class CountDown {
  public:
   CountDown(std::string name, int64_t startTime, int coolDownTime);

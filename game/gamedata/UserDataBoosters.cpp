@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/framework/RecordManager.h"
+#include "game/gamedata/CountDown.h"
 #include "game/gamedata/CountDownTimerManager.h"
 #include "game/gamedata/UserData.h"
 #include "game/social/FacebookManager.h"
@@ -23,13 +24,6 @@ std::string PropKey(int id) { return "UserPropByID_" + std::to_string(id); }
 std::string SigninDayKey() {
   const engine::LocalDateTime now = engine::Current().clock().LocalNow();
   return "SigninDay" + std::to_string(now.year) + "_" + std::to_string(now.month) + "_" + std::to_string(now.day);
-}
-
-// A "0" in front of 0 .. 9.
-std::string Pad(int v) {
-  std::string s = std::to_string(v);
-  if (v <= 9) s.insert(s.begin(), '0');
-  return s;
 }
 
 void MirrorProps() {
@@ -130,7 +124,7 @@ void UserData::ClearTodySignin() { RecordManager::SaveRecord(kTable, SigninDayKe
 std::string UserData::GetNextSigninTime() {
   const engine::LocalDateTime now = engine::Current().clock().LocalNow();
   const int t = 86400 - now.hour * 3600 - now.minute * 60 - now.second;
-  return Pad(t / 3600) + ":" + Pad(t % 3600 / 60) + ":" + Pad(t % 60);
+  return FormatDurationHMS(t);
 }
 
 // --- unlimited lives ---
