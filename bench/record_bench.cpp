@@ -16,7 +16,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "game/framework/RecordManager.h"
+#include "game/framework/records/RecordManager.h"
 
 namespace fs = std::filesystem;
 

@@ -15,9 +15,9 @@
 #include "game/app/ApplicationManager.h"
 #include "game/app/GameEntry.h"
 #include "game/app/GameSetup.h"
-#include "game/framework/ButtonAnimation.h"
-#include "game/framework/UIManager.h"
-#include "game/framework/UISystemEvent.h"
+#include "game/framework/ui/ButtonAnimation.h"
+#include "game/framework/ui/UIManager.h"
+#include "game/framework/ui/UISystemEvent.h"
 #include "game/meta/PrivacyPolicyWindow.h"
 
 namespace {

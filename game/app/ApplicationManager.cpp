@@ -4,10 +4,10 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "game/framework/EngineLocal.h"
-#include "game/framework/Log.h"
-#include "game/framework/MemoryManager.h"
-#include "game/framework/Timer.h"
+#include "game/framework/core/EngineLocal.h"
+#include "game/framework/core/Log.h"
+#include "game/framework/core/MemoryManager.h"
+#include "game/framework/core/Timer.h"
 
 namespace {
 

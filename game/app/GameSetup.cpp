@@ -2,9 +2,9 @@
 
 #include "game/app/GameEntry.h"
 #include "game/app/GameScenes.h"
-#include "game/framework/AudioPlayManager.h"
-#include "game/framework/UIManager.h"
-#include "game/framework/UIRootTemplate.h"
+#include "game/framework/audio/AudioPlayManager.h"
+#include "game/framework/ui/UIManager.h"
+#include "game/framework/ui/UIRootTemplate.h"
 #include "game/meta/CorvelGameSDKMgr.h"
 #include "game/meta/GoogleIAP.h"
 #include "game/meta/RewardManager.h"

@@ -6,10 +6,10 @@
 #include "engine/Log.h"
 #include "game/app/ApplicationManager.h"
 #include "game/app/TransitionManager.h"
-#include "game/framework/EngineLocal.h"
-#include "game/framework/GlobalEvent.h"
-#include "game/framework/Timer.h"
-#include "game/framework/UIManager.h"
+#include "game/framework/core/EngineLocal.h"
+#include "game/framework/core/GlobalEvent.h"
+#include "game/framework/core/Timer.h"
+#include "game/framework/ui/UIManager.h"
 #include "game/gamedata/CountDownTimerManager.h"
 
 namespace {

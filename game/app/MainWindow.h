@@ -2,7 +2,7 @@
 // A small window whose play button goes to the map. Nothing in the game opens it.
 
 #include "engine/Assets.h"
-#include "game/framework/UIWindowBase.h"
+#include "game/framework/ui/UIWindowBase.h"
 
 class MainWindow : public UIWindowBase {
  public:

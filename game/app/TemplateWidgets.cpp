@@ -6,7 +6,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIRect.h"
-#include "game/framework/ButtonAnimation.h"
+#include "game/framework/ui/ButtonAnimation.h"
 
 namespace templates {
 

@@ -19,7 +19,7 @@
 #include "engine/Types.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "game/framework/Singleton.h"
+#include "game/framework/core/Singleton.h"
 
 class TransitionManager : public SingletonMonoBehaviour<TransitionManager> {
  public:

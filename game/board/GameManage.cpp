@@ -1,6 +1,6 @@
 #include "game/board/GameManage.h"
 
-#include "game/framework/EngineLocal.h"
+#include "game/framework/core/EngineLocal.h"
 
 GameManage* GameManage::Instance() { return StaticInstance<GameManage>::Get(); }
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "engine/Engine.h"
-#include "game/framework/RecordManager.h"
+#include "game/framework/records/RecordManager.h"
 #include "game/gamedata/CountDownTimerManager.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "engine/Log.h"
-#include "game/framework/EngineLocal.h"
-#include "game/framework/ParseTool.h"
-#include "game/framework/RecordManager.h"
+#include "game/framework/core/EngineLocal.h"
+#include "game/framework/records/ParseTool.h"
+#include "game/framework/records/RecordManager.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "game/framework/ParseTool.h"
-#include "game/framework/RecordManager.h"
+#include "game/framework/records/ParseTool.h"
+#include "game/framework/records/RecordManager.h"
 
 namespace {
 

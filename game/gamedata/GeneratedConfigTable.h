@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game/framework/DataManage.h"
-#include "game/framework/ResourceManager.h"
-#include "game/framework/Singleton.h"
+#include "game/framework/tables/DataManage.h"
+#include "game/framework/pool/ResourceManager.h"
+#include "game/framework/core/Singleton.h"
 #include "game/gamedata/TableEnum.h"
 
 namespace config_table_detail {

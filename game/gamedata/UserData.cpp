@@ -3,7 +3,7 @@
 #include <array>
 #include <limits>
 
-#include "game/framework/RecordManager.h"
+#include "game/framework/records/RecordManager.h"
 #include "game/meta/UserPurchaseData.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/framework/Singleton.h"
+#include "game/framework/core/Singleton.h"
 #include "game/gamedata/CountDown.h"
 #include "game/gamedata/DailyKeys.h"
 #include "game/map/BoxLife.h"

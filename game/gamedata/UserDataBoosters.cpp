@@ -8,7 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "game/framework/RecordManager.h"
+#include "game/framework/records/RecordManager.h"
 #include "game/gamedata/CountDown.h"
 #include "game/gamedata/CountDownTimerManager.h"
 #include "game/gamedata/UserData.h"

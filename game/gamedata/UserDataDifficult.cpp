@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/framework/RecordManager.h"
+#include "game/framework/records/RecordManager.h"
 #include "game/gamedata/UserData.h"
 #include "game/social/FacebookManager.h"
 

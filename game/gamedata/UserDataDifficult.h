@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "game/framework/Singleton.h"
+#include "game/framework/core/Singleton.h"
 
 class UserDataDifficult : public Singleton<UserDataDifficult> {
  public:

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/Log.h"
-#include "game/framework/RecordManager.h"
+#include "game/framework/records/RecordManager.h"
 #include "game/gamedata/CountDownTimerManager.h"
 #include "game/gamedata/DailyKeys.h"
 #include "game/gamedata/UserData.h"

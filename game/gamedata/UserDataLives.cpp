@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/Log.h"
-#include "game/framework/GlobalEvent.h"
-#include "game/framework/RecordManager.h"
+#include "game/framework/core/GlobalEvent.h"
+#include "game/framework/records/RecordManager.h"
 #include "game/gamedata/CountDownTimerManager.h"
 #include "game/gamedata/UserData.h"
 

@@ -5,8 +5,8 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "game/framework/GlobalEvent.h"
-#include "game/framework/RecordManager.h"
+#include "game/framework/core/GlobalEvent.h"
+#include "game/framework/records/RecordManager.h"
 #include "game/gamedata/UserData.h"
 #include "game/gamedata/UserDataDifficult.h"
 #include "game/level/GameScene.h"

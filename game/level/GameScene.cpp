@@ -1,6 +1,6 @@
 #include "game/level/GameScene.h"
 
-#include "game/framework/EngineLocal.h"
+#include "game/framework/core/EngineLocal.h"
 
 namespace {
 

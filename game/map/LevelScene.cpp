@@ -3,10 +3,10 @@
 #include "game/app/ApplicationManager.h"
 #include "game/app/GameEntry.h"
 #include "game/app/TemplateWidgets.h"
-#include "game/framework/ButtonAnimation.h"
-#include "game/framework/EngineLocal.h"
-#include "game/framework/GlobalEvent.h"
-#include "game/framework/Timer.h"
+#include "game/framework/ui/ButtonAnimation.h"
+#include "game/framework/core/EngineLocal.h"
+#include "game/framework/core/GlobalEvent.h"
+#include "game/framework/core/Timer.h"
 
 LevelScene* LevelScene::Instance() { return StaticInstance<LevelScene>::Get(); }
 

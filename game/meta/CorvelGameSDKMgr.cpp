@@ -1,7 +1,7 @@
 #include "game/meta/CorvelGameSDKMgr.h"
 
 #include "engine/Engine.h"
-#include "game/framework/EngineLocal.h"
+#include "game/framework/core/EngineLocal.h"
 
 CorvelGameSDKMgr* CorvelGameSDKMgr::Instance() { return StaticInstance<CorvelGameSDKMgr>::Get(); }
 

@@ -1,7 +1,7 @@
 #include "game/meta/GoogleIAP.h"
 
 #include "engine/Engine.h"
-#include "game/framework/EngineLocal.h"
+#include "game/framework/core/EngineLocal.h"
 
 GoogleIAP* GoogleIAP::Instance() { return StaticInstance<GoogleIAP>::Get(); }
 

@@ -5,9 +5,9 @@
 #include "engine/ui/UIRect.h"
 #include "game/app/MainScene.h"
 #include "game/app/TemplateWidgets.h"
-#include "game/framework/ParseTool.h"
-#include "game/framework/RecordManager.h"
-#include "game/framework/UIManager.h"
+#include "game/framework/records/ParseTool.h"
+#include "game/framework/records/RecordManager.h"
+#include "game/framework/ui/UIManager.h"
 #include "platform/UrlOpener.h"
 
 bool PrivacyPolicyWindow::IsShowPrivacyPolic() {

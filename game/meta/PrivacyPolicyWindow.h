@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/Assets.h"
-#include "game/framework/UIWindowBase.h"
+#include "game/framework/ui/UIWindowBase.h"
 
 class PrivacyPolicyWindow : public UIWindowBase {
  public:

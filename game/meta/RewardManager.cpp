@@ -1,7 +1,7 @@
 #include "game/meta/RewardManager.h"
 
 #include "engine/Engine.h"
-#include "game/framework/EngineLocal.h"
+#include "game/framework/core/EngineLocal.h"
 
 RewardManager* RewardManager::Instance() { return StaticInstance<RewardManager>::Get(); }
 

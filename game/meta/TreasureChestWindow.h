@@ -1,7 +1,7 @@
 #pragma once
 // The chest-opening window of the level map (star, level and limited-time chests).
 
-#include "game/framework/UIWindowBase.h"
+#include "game/framework/ui/UIWindowBase.h"
 
 class TreasureChestWindow : public UIWindowBase {
  public:

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/framework/RecordManager.h"
+#include "game/framework/records/RecordManager.h"
 #include "game/gamedata/DailyKeys.h"
 #include "game/gamedata/UserData.h"
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "game/framework/Singleton.h"
+#include "game/framework/core/Singleton.h"
 
 class UserPurchaseData : public Singleton<UserPurchaseData> {
  public:

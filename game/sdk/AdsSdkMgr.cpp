@@ -1,7 +1,7 @@
 #include "game/sdk/AdsSdkMgr.h"
 
 #include "engine/Engine.h"
-#include "game/framework/EngineLocal.h"
+#include "game/framework/core/EngineLocal.h"
 
 AdsSdkMgr* AdsSdkMgr::Instance() { return StaticInstance<AdsSdkMgr>::Get(); }
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/framework/Singleton.h"
+#include "game/framework/core/Singleton.h"
 #include "game/sdk/AnalyticsEnums.h"
 
 class AliyunLog : public Singleton<AliyunLog> {

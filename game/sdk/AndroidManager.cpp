@@ -1,7 +1,7 @@
 #include "game/sdk/AndroidManager.h"
 
 #include "engine/Engine.h"
-#include "game/framework/EngineLocal.h"
+#include "game/framework/core/EngineLocal.h"
 
 AndroidManager* AndroidManager::Instance() { return StaticInstance<AndroidManager>::Get(); }
 

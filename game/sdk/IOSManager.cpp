@@ -1,7 +1,7 @@
 #include "game/sdk/IOSManager.h"
 
 #include "engine/Engine.h"
-#include "game/framework/EngineLocal.h"
+#include "game/framework/core/EngineLocal.h"
 
 IOSManager* IOSManager::Instance() { return StaticInstance<IOSManager>::Get(); }
 

@@ -4,8 +4,8 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "game/framework/Common.h"
-#include "game/framework/EngineLocal.h"
+#include "game/framework/utils/Common.h"
+#include "game/framework/core/EngineLocal.h"
 #include "platform/LocalNotifications.h"
 
 // The emoji are single code points, without variation selectors.

@@ -1,7 +1,7 @@
 #include "game/sdk/ShuShuMgr.h"
 
 #include "engine/Engine.h"
-#include "game/framework/EngineLocal.h"
+#include "game/framework/core/EngineLocal.h"
 
 ShuShuMgr* ShuShuMgr::Instance() { return StaticInstance<ShuShuMgr>::Get(); }
 

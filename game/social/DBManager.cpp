@@ -1,7 +1,7 @@
 #include "game/social/DBManager.h"
 
 #include "engine/Engine.h"
-#include "game/framework/EngineLocal.h"
+#include "game/framework/core/EngineLocal.h"
 
 DBManager* DBManager::Instance() { return StaticInstance<DBManager>::Get(); }
 

@@ -1,7 +1,7 @@
 #include "game/social/FacebookManager.h"
 
 #include "engine/Engine.h"
-#include "game/framework/EngineLocal.h"
+#include "game/framework/core/EngineLocal.h"
 
 FacebookManager* FacebookManager::Instance() { return StaticInstance<FacebookManager>::Get(); }
 

@@ -10,11 +10,11 @@
 
 #include "engine/Engine.h"
 #include "engine/ui/UIRect.h"
-#include "game/framework/AudioPlayManager.h"
-#include "game/framework/UIManager.h"
-#include "game/framework/UIRootTemplate.h"
-#include "game/framework/UISystemEvent.h"
-#include "game/framework/UIWindowBase.h"
+#include "game/framework/audio/AudioPlayManager.h"
+#include "game/framework/ui/UIManager.h"
+#include "game/framework/ui/UIRootTemplate.h"
+#include "game/framework/ui/UISystemEvent.h"
+#include "game/framework/ui/UIWindowBase.h"
 #include "tests/game/framework/FrameworkFixture.h"
 
 namespace testsupport {

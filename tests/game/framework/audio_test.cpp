@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/app/GameEntry.h"
-#include "game/framework/AudioPlayManager.h"
-#include "game/framework/RecordManager.h"
+#include "game/framework/audio/AudioPlayManager.h"
+#include "game/framework/records/RecordManager.h"
 #include "tests/game/framework/FrameworkFixture.h"
 
 namespace {

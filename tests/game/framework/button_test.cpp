@@ -12,9 +12,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIRect.h"
 #include "game/app/GameEntry.h"
-#include "game/framework/AudioPlayManager.h"
-#include "game/framework/ButtonAnimation.h"
-#include "game/framework/GlobalEvent.h"
+#include "game/framework/audio/AudioPlayManager.h"
+#include "game/framework/ui/ButtonAnimation.h"
+#include "game/framework/core/GlobalEvent.h"
 #include "game/gamedata/ConfigTables.h"
 #include "tests/game/framework/FrameworkFixture.h"
 

@@ -1,4 +1,4 @@
-#include "game/framework/DataTable.h"
+#include "game/framework/tables/DataTable.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "game/framework/DataGenerateManager.h"
-#include "game/framework/DataManager.h"
-#include "game/framework/MemoryManager.h"
+#include "game/framework/tables/DataGenerateManager.h"
+#include "game/framework/tables/DataManager.h"
+#include "game/framework/core/MemoryManager.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {

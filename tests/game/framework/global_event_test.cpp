@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/framework/GlobalEvent.h"
+#include "game/framework/core/GlobalEvent.h"
 #include "tests/game/framework/FrameworkFixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/ui/Controls.h"
-#include "game/framework/InputManager.h"
-#include "game/framework/InputUIEventProxy.h"
+#include "game/framework/input/InputManager.h"
+#include "game/framework/input/InputUIEventProxy.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "engine/ui/Graphic.h"
-#include "game/framework/ConfigManager.h"
-#include "game/framework/DataManager.h"
-#include "game/framework/GlobalEvent.h"
-#include "game/framework/LanguageComponent.h"
-#include "game/framework/LanguageManager.h"
+#include "game/framework/tables/ConfigManager.h"
+#include "game/framework/tables/DataManager.h"
+#include "game/framework/core/GlobalEvent.h"
+#include "game/framework/language/LanguageComponent.h"
+#include "game/framework/language/LanguageManager.h"
 #include "tests/game/framework/FrameworkFixture.h"
 
 namespace {

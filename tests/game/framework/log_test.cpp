@@ -1,4 +1,4 @@
-#include "game/framework/Log.h"
+#include "game/framework/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "game/framework/GlobalEvent.h"
-#include "game/framework/MemoryManager.h"
+#include "game/framework/core/GlobalEvent.h"
+#include "game/framework/core/MemoryManager.h"
 #include "tests/game/framework/FrameworkFixture.h"
 
 namespace {

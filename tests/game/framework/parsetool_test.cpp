@@ -1,4 +1,4 @@
-#include "game/framework/ParseTool.h"
+#include "game/framework/records/ParseTool.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/framework/FieldType.h"
-#include "game/framework/SingleField.h"
+#include "game/framework/records/FieldType.h"
+#include "game/framework/records/SingleField.h"
 #include "tests/game/framework/CommaLocale.h"
 
 namespace {

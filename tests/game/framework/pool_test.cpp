@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "game/framework/GameObjectManager.h"
-#include "game/framework/ResManage.h"
-#include "game/framework/ResourceManager.h"
-#include "game/framework/Timer.h"
+#include "game/framework/pool/GameObjectManager.h"
+#include "game/framework/pool/ResManage.h"
+#include "game/framework/pool/ResourceManager.h"
+#include "game/framework/core/Timer.h"
 #include "tests/game/framework/FrameworkFixture.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "game/framework/JsonTool.h"
-#include "game/framework/RecordManager.h"
+#include "game/framework/records/JsonTool.h"
+#include "game/framework/records/RecordManager.h"
 #include "tests/support/EngineFixture.h"
 
 namespace fs = std::filesystem;

@@ -10,11 +10,11 @@
 
 #include "engine/Assets.h"
 #include "engine/Engine.h"
-#include "game/framework/ConfigManager.h"
-#include "game/framework/JsonTool.h"
-#include "game/framework/PathTool.h"
-#include "game/framework/RecordManager.h"
-#include "game/framework/ResourceIOTool.h"
+#include "game/framework/tables/ConfigManager.h"
+#include "game/framework/records/JsonTool.h"
+#include "game/framework/records/PathTool.h"
+#include "game/framework/records/RecordManager.h"
+#include "game/framework/pool/ResourceIOTool.h"
 #include "tests/game/framework/CommaLocale.h"
 #include "tests/support/EngineFixture.h"
 

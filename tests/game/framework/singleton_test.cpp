@@ -1,4 +1,4 @@
-#include "game/framework/Singleton.h"
+#include "game/framework/core/Singleton.h"
 
 #include <gtest/gtest.h>
 

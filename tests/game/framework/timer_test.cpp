@@ -1,4 +1,4 @@
-#include "game/framework/Timer.h"
+#include "game/framework/core/Timer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/framework/UIBase.h"
+#include "game/framework/ui/UIBase.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIRect.h"
-#include "game/framework/GlobalEvent.h"
+#include "game/framework/core/GlobalEvent.h"
 #include "tests/game/framework/FrameworkFixture.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIRect.h"
-#include "game/framework/GameObjectManager.h"
-#include "game/framework/UILayerManager.h"
-#include "game/framework/UIStackManager.h"
-#include "game/framework/UITools.h"
+#include "game/framework/pool/GameObjectManager.h"
+#include "game/framework/ui/UILayerManager.h"
+#include "game/framework/ui/UIStackManager.h"
+#include "game/framework/ui/UITools.h"
 #include "game/meta/TreasureChestWindow.h"
 #include "tests/game/framework/WindowFixture.h"
 

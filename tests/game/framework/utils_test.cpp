@@ -11,9 +11,9 @@
 #include "engine/Animator.h"
 #include "engine/Http.h"
 #include "engine/UI.h"
-#include "game/framework/Common.h"
-#include "game/framework/DevToolkit.h"
-#include "game/framework/ZovanaGameUtils.h"
+#include "game/framework/utils/Common.h"
+#include "game/framework/utils/DevToolkit.h"
+#include "game/framework/utils/ZovanaGameUtils.h"
 #include "platform/NativeBridge.h"
 #include "tests/support/EngineFixture.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Clock.h"
-#include "game/framework/RecordManager.h"
+#include "game/framework/records/RecordManager.h"
 #include "game/gamedata/UserData.h"
 #include "game/social/FacebookManager.h"
 #include "tests/game/gamedata/PlayerStateFixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/Clock.h"
-#include "game/framework/RecordManager.h"
+#include "game/framework/records/RecordManager.h"
 #include "game/gamedata/CountDownTimerManager.h"
 #include "tests/game/gamedata/PlayerStateFixture.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/Clock.h"
-#include "game/framework/GlobalEvent.h"
-#include "game/framework/RecordManager.h"
+#include "game/framework/core/GlobalEvent.h"
+#include "game/framework/records/RecordManager.h"
 #include "game/gamedata/UserDataDifficult.h"
 #include "game/level/GameScene.h"
 #include "game/social/FacebookManager.h"
