@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "engine/Json.h"
 
@@ -30,29 +28,6 @@ bool ParseInt(std::string_view s, long& out) {
   if (s.empty()) return false;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
-}
-
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-BoardTables::Table ParseTable(const std::string& text) {
-  BoardTables::Table table;
-  std::vector<std::string> lines = Split(text, '\n');
-  if (lines.empty()) return table;
-  const std::vector<std::string> columns = Split(lines[0], ',');
-  for (size_t i = 2; i < lines.size(); ++i) {
-    if (lines[i].empty()) continue;
-    const std::vector<std::string> cells = Split(lines[i], ',');
-    BoardTables::Row row;
-    for (size_t c = 0; c < columns.size() && c < cells.size(); ++c) row[columns[c]] = cells[c];
-    table[cells[0]] = std::move(row);
-  }
-  return table;
 }
 
 constexpr std::array<std::string_view, 6> kLayers = {"floor", "top", "obj", "down", "chuansong", "collect"};
@@ -264,11 +239,9 @@ class Checker {
       for (int c = 0; c < p_.width; ++c) f(r, c);
   }
   bool OnBoard(int r, int c) const { return r >= 0 && c >= 0 && r < p_.height && c < p_.width; }
-  static std::string Cell(const BoardTables::Table& t, std::string_view key, std::string_view column) {
-    auto row = t.find(key);
-    if (row == t.end()) return {};
-    auto cell = row->second.find(column);
-    return cell == row->second.end() ? std::string() : cell->second;
+  static std::string Cell(const tablecheck::TableCells& t, std::string_view key, std::string_view column) {
+    const std::string* cell = t.Get(key, column);
+    return cell ? *cell : std::string();
   }
   std::string FloorKey(int r, int c) const { return Field0(G(kFloor, r, c)); }
   bool IsHole(int r, int c) const { return Cell(t_.floor, FloorKey(r, c), "isnull") == "Y"; }
@@ -284,7 +257,7 @@ class Checker {
   }
   bool IsColour(std::string_view key) const {
     const long id = ObjInt(key, "id");
-    return t_.obj.count(key) && id >= 0 && id <= 5;
+    return t_.obj.HasRow(key) && id >= 0 && id <= 5;
   }
   bool IsStatic(std::string_view key) const { return key != "@" && Obj(key, "b_Drop") != "1"; }
   bool Covered(int r, int c) const { return G(kTop, r, c) != "N"; }
@@ -309,11 +282,11 @@ class Checker {
       const auto floor = Split(G(kFloor, r, c), '#');
       if (floor.size() != 3)
         At(kFloor, r, c, "a floor code is key#x#function");
-      else if (!t_.floor.count(floor[0]))
+      else if (!t_.floor.HasRow(floor[0]))
         At(kFloor, r, c, "names no row of GameFloor");
       else if (floor[2] != "0" && floor[2] != "1")
         At(kFloor, r, c, "the function field is \"0\" or \"1\" (drop-in cell)");
-      if (floor.empty() || !t_.floor.count(floor[0])) return;
+      if (floor.empty() || !t_.floor.HasRow(floor[0])) return;
 
       const bool hole = IsHole(r, c);
       const auto obj = Split(G(kObj, r, c), '#');
@@ -321,7 +294,7 @@ class Checker {
         if (G(kObj, r, c) != "N") At(kObj, r, c, "a piece on a hole (write \"N\")");
       } else if (obj.size() != 3) {
         At(kObj, r, c, "a cell that is not a hole needs all three fields key#index#skill");
-      } else if (obj[0] != "@" && !t_.obj.count(obj[0])) {
+      } else if (obj[0] != "@" && !t_.obj.HasRow(obj[0])) {
         At(kObj, r, c, "names no row of GameObj");
       } else {
         long index = 0, skill = 0;
@@ -336,17 +309,17 @@ class Checker {
       }
 
       const std::string top = Field0(G(kTop, r, c));
-      if (top != "N" && !t_.top.count(top))
+      if (top != "N" && !t_.top.HasRow(top))
         At(kTop, r, c, "names no row of GameTop");
       else if (top != "N" && StartsEmpty(r, c))
         At(kTop, r, c, "a cover where no piece stands at start can never be hit");
       const std::string down = Field0(G(kDown, r, c));
-      if (down != "N" && !t_.down.count(down))
+      if (down != "N" && !t_.down.HasRow(down))
         At(kDown, r, c, "names no row of GameDown");
       else if (down != "N" && hole)
         At(kDown, r, c, "an under-layer on a hole");
       const std::string collect = Field0(G(kCollect, r, c));
-      if (collect != "N" && !t_.collect.count(collect)) At(kCollect, r, c, "names no row of GameCollect");
+      if (collect != "N" && !t_.collect.HasRow(collect)) At(kCollect, r, c, "names no row of GameCollect");
 
       const std::string& portal = G(kPortal, r, c);
       if (portal != "N") {
@@ -376,7 +349,7 @@ class Checker {
         Report("Objective.target \"" + key + "\": type 11 counts \"CANDY_1\" to \"CANDY_6\"");
       else if (!SpawnsColour(n - 1))
         Report("Objective.target \"" + key + "\": colour " + std::to_string(n - 1) + " is not in the spawn list");
-    } else if (!t_.obj.count(key)) {
+    } else if (!t_.obj.HasRow(key)) {
       Report("Objective.target \"" + key + "\": names no row of GameObj");
     }
   }
@@ -396,8 +369,8 @@ class Checker {
   // than the ingredient (which comes only as the level's drop-in).
   bool Spawnable(std::string_view key) const {
     if (IsColour(key)) return true;
-    return t_.obj.count(key) && ObjInt(key, "id") >= 7 && Obj(key, "b_Drop") == "1" && ObjInt(key, "i_Function") == 0 &&
-           key != "H";
+    return t_.obj.HasRow(key) && ObjInt(key, "id") >= 7 && Obj(key, "b_Drop") == "1" &&
+           ObjInt(key, "i_Function") == 0 && key != "H";
   }
 
   void CheckSpawn() {
@@ -405,7 +378,7 @@ class Checker {
     for (const auto& [key, weight] : p_.spawn) {
       if (weight < 0) Report("gemSpawnChance." + key + ": a negative weight");
       total += std::max(0L, weight);
-      if (!t_.obj.count(key))
+      if (!t_.obj.HasRow(key))
         Report("gemSpawnChance." + key + ": names no row of GameObj");
       else if (!Spawnable(key))
         Report("gemSpawnChance." + key + ": this piece must not spawn");
@@ -698,7 +671,7 @@ class Checker {
         break;
       }
       case 5:
-        if (p_.target && t_.obj.count(p_.target->first)) CheckRemovalTarget(placed);
+        if (p_.target && t_.obj.HasRow(p_.target->first)) CheckRemovalTarget(placed);
         break;
       case 8:
         if (makers == 0) Report("type 8 without a bread maker");
@@ -737,7 +710,7 @@ class Checker {
         if (key == "@" || Spawnable(key) || (key == "H" && p_.type == 4)) continue;
         problems_.push_back(src_.candyListName + ": candy[" + std::to_string(r) + "][" + std::to_string(c) + "] \"" +
                             key +
-                            "\": " + (t_.obj.count(key) ? "this piece must not spawn" : "names no row of GameObj"));
+                            "\": " + (t_.obj.HasRow(key) ? "this piece must not spawn" : "names no row of GameObj"));
       }
   }
 
@@ -751,29 +724,10 @@ class Checker {
 
 }  // namespace
 
-BoardTables LoadBoardTables(const tablecheck::Context& ctx, const tablecheck::Context* whilePlaceholder,
-                            std::vector<std::string>& problems) {
-  BoardTables t;
-  const std::pair<std::string_view, BoardTables::Table*> tables[] = {{"GameObj", &t.obj},
-                                                                     {"GameFloor", &t.floor},
-                                                                     {"GameTop", &t.top},
-                                                                     {"GameDown", &t.down},
-                                                                     {"GameCollect", &t.collect}};
-  for (const auto& [name, table] : tables) {
-    const bool placeholder = tablecheck::RulesFor(name).placeholder && whilePlaceholder;
-    const tablecheck::Context& from = placeholder ? *whilePlaceholder : ctx;
-    const std::string resource = "Data/GameData/" + std::string(name);
-    const auto path = from.resolve ? from.resolve(resource) : std::nullopt;
-    const auto text = path ? ReadFile(*path) : std::nullopt;
-    if (!text) {
-      problems.push_back(resource + ": no table file");
-      continue;
-    }
-    *table = ParseTable(*text);
-    t.sources.push_back(std::filesystem::relative(*path, from.assetRoot).generic_string() +
-                        (placeholder ? " (the shipped table is still a placeholder)" : ""));
-  }
-  return t;
+BoardTables LoadBoardTables(const tablecheck::Context& ctx) {
+  return {tablecheck::TableCells::Read(ctx, "GameObj"), tablecheck::TableCells::Read(ctx, "GameFloor"),
+          tablecheck::TableCells::Read(ctx, "GameTop"), tablecheck::TableCells::Read(ctx, "GameDown"),
+          tablecheck::TableCells::Read(ctx, "GameCollect")};
 }
 
 std::vector<std::string> ValidateLevel(const BoardTables& tables, const LevelSource& level) {

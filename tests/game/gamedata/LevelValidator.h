@@ -11,7 +11,6 @@
 // paired, in-cells on closed floors under a hole, no ring; every column fed from the top or a portal; no
 // cell starved by covered or static cells above it; covers and under-layers only where a piece stands.
 
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,20 +21,13 @@
 
 namespace levelcheck {
 
-// The five board tables as the files give them: rows by key, each row's cells by column name.
+// The five board tables the checks read, as the shipped files give them.
 struct BoardTables {
-  using Row = std::map<std::string, std::string, std::less<>>;
-  using Table = std::map<std::string, Row, std::less<>>;
-  Table obj, floor, top, down, collect;
-  // Where each table was read from (for messages).
-  std::vector<std::string> sources;
+  tablecheck::TableCells obj, floor, top, down, collect;
 };
 
-// Reads GameObj, GameFloor, GameTop, GameDown and GameCollect through `ctx`. A table the table validator
-// still lists as a placeholder is read through `whilePlaceholder` instead, when given. Problems (a missing
-// file) go to `problems`.
-BoardTables LoadBoardTables(const tablecheck::Context& ctx, const tablecheck::Context* whilePlaceholder,
-                            std::vector<std::string>& problems);
+// Reads GameObj, GameFloor, GameTop, GameDown and GameCollect through `ctx`.
+BoardTables LoadBoardTables(const tablecheck::Context& ctx);
 
 struct LevelSource {
   std::string displayName;  // the level file, as messages show it

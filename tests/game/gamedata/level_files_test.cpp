@@ -15,7 +15,7 @@
 
 namespace {
 
-// Fixture tables and levels of kinds the shipped levels 1-60 do not use yet.
+// Fixture levels of kinds the shipped levels 1-60 do not use yet.
 const std::filesystem::path kFixtureRoot = std::filesystem::path(MATCH3_ASSET_DIR) / "../tests/game/gamedata/levels";
 constexpr int kShippedLevels = 60;
 constexpr int kFixtureLevels[] = {61, 62, 63};
@@ -63,25 +63,11 @@ std::string Lines(const std::vector<std::string>& problems) {
 
 class ShippedLevelsTest : public testsupport::EngineFixture {
  protected:
-  tablecheck::Context Shipped() {
-    tablecheck::Context ctx;
-    ctx.assetRoot = eng().assets().root();
-    ctx.resolve = [this](std::string_view path) { return eng().assets().Resolve(path, engine::AssetKind::Text); };
-    return ctx;
-  }
-  // The shipped board tables; one still a placeholder is read from the fixtures until it is filled.
-  levelcheck::BoardTables Tables() {
-    std::vector<std::string> problems;
-    const auto fixtures = FolderContext(kFixtureRoot);
-    auto tables = levelcheck::LoadBoardTables(Shipped(), &fixtures, problems);
-    EXPECT_TRUE(problems.empty()) << Lines(problems);
-    return tables;
-  }
+  tablecheck::Context Shipped() { return tablecheck::EngineContext(eng()); }
 };
 
 TEST_F(ShippedLevelsTest, EveryLevelAndFixturePassesTheValidator) {
-  const auto tables = Tables();
-  for (const auto& source : tables.sources) RecordProperty("board table", source);
+  const auto tables = levelcheck::LoadBoardTables(Shipped());
   const auto fixtures = FolderContext(kFixtureRoot);
   for (int n = 1; n <= kShippedLevels; ++n) {
     const auto src = SourceOf(Shipped(), n);
@@ -185,7 +171,7 @@ TEST_F(ShippedLevelsTest, EveryKindIsUsedByALevelOrFixture) {
     for (auto key : tablecheck::FindTable(table)->keys) required.push_back(prefix + std::string(key));
   for (const auto& feature : required) EXPECT_TRUE(firstUse.count(feature)) << feature << " is used by no level";
 
-  const auto tables = Tables();
+  const auto tables = levelcheck::LoadBoardTables(Shipped());
   const auto fixtures = FolderContext(kFixtureRoot);
   std::map<std::string, int> seen;  // feature -> first level using it
   std::map<int, std::set<std::string>> features;
@@ -204,13 +190,10 @@ TEST_F(ShippedLevelsTest, EveryKindIsUsedByALevelOrFixture) {
   }
 }
 
-// The validator itself, on broken copies of shipped levels, against the fixture tables.
+// The validator itself, on broken copies of shipped levels.
 TEST(LevelValidatorTest, ReportsBrokenCopiesWithFileAndCell) {
-  const auto fixtures = FolderContext(kFixtureRoot);
-  std::vector<std::string> loadProblems;
-  const auto tables = levelcheck::LoadBoardTables(fixtures, nullptr, loadProblems);
-  ASSERT_EQ(Lines(loadProblems), "");
   const auto shipped = FolderContext(MATCH3_ASSET_DIR);
+  const auto tables = levelcheck::LoadBoardTables(shipped);
 
   using Edit = std::function<void(engine::Json & level, engine::Json & list)>;
   auto cell = [](engine::Json& level, const char* layer, int r, int c) -> engine::Json& {
