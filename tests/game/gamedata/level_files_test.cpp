@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -66,14 +69,35 @@ class ShippedLevelsTest : public testsupport::EngineFixture {
   tablecheck::Context Shipped() { return tablecheck::EngineContext(eng()); }
 };
 
+// The level numbers of the files "lv<N>[.ext]" in a folder of the assets.
+std::set<int> NumberedFiles(const std::filesystem::path& folder) {
+  std::set<int> numbers;
+  if (!std::filesystem::is_directory(folder)) return numbers;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string stem = entry.path().stem().string();
+    int n = 0;
+    const auto [end, ec] =
+        std::from_chars(stem.data() + std::min<size_t>(2, stem.size()), stem.data() + stem.size(), n);
+    EXPECT_TRUE(stem.rfind("lv", 0) == 0 && ec == std::errc() && end == stem.data() + stem.size() && n >= 1)
+        << entry.path() << " is not named lv<N>";
+    numbers.insert(n);
+  }
+  return numbers;
+}
+
 TEST_F(ShippedLevelsTest, EveryLevelAndFixturePassesTheValidator) {
   const auto tables = levelcheck::LoadBoardTables(Shipped());
   const auto fixtures = FolderContext(kFixtureRoot);
-  for (int n = 1; n <= kShippedLevels; ++n) {
+  const auto root = eng().assets().root() / "Data";
+  std::set<int> levels = NumberedFiles(root / "Level");
+  for (int n = 1; n <= kShippedLevels; ++n) EXPECT_TRUE(levels.count(n)) << "Data/Level/lv" << n << " is not shipped";
+  for (int n : levels) {
     const auto src = SourceOf(Shipped(), n);
-    ASSERT_TRUE(src) << "Data/Level/lv" << n << " is not shipped";
+    ASSERT_TRUE(src) << "Data/Level/lv" << n << " does not resolve";
     EXPECT_EQ(Lines(levelcheck::ValidateLevel(tables, *src)), "");
   }
+  for (int n : NumberedFiles(root / "CandyList"))
+    EXPECT_TRUE(levels.count(n)) << "Data/CandyList/lv" << n << " belongs to no shipped level";
   for (int n : kFixtureLevels) {
     const auto src = SourceOf(fixtures, n);
     ASSERT_TRUE(src) << "fixture lv" << n;
