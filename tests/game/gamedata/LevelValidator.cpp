@@ -431,7 +431,7 @@ class Checker {
       if (G(kDown, r, c) != "N") At(kDown, r, c, "an under-layer under a cake is never hit");
       const std::string index = Split(G(kObj, r, c), '#')[1];
       if (index != "1") {
-        // Parts 2-4 belong to the part 1 above or to the left of them.
+        // Pieces 2-4 of a cake hang off its piece 1, to their left or above them.
         const int ar = index == "2" ? r : r - 1, ac = index == "3" ? c : c - 1;
         if (index != "2" && index != "3" && index != "4")
           At(kObj, r, c, "a cake's parts are 1 (top left) to 4 (bottom right)");

@@ -227,6 +227,7 @@ TEST(LevelValidatorTest, ReportsBrokenCopiesWithFileAndCell) {
     int level;
     Edit edit;
     std::string expected;  // the start of a problem that must be reported
+    int playedAs = 0;      // the level number the copy is checked as, when not its own
   };
   const Case cases[] = {
       {20, [&](auto& l, auto&) { cell(l, "chuansong", 3, 2) = "N"; },
@@ -290,6 +291,29 @@ TEST(LevelValidatorTest, ReportsBrokenCopiesWithFileAndCell) {
          for (int c = 3; c <= 5; ++c) cell(l, "top", 2, c) = "B1";
        },
        "Data/Level/lv16.json: obj[3][4] \"@#1#0\": starved"},
+      {1,
+       [&](auto& l, auto&) {
+         l["Objective"]["target"][0] = {{"CANDY_5", 10}};
+       },
+       "Data/Level/lv1.json: Objective.target \"CANDY_5\": colour 4 is not in the spawn list"},
+      {10, [&](auto& l, auto&) { cell(l, "down", 0, 0) = "D"; },
+       "Data/Level/lv10.json: down[0][0] \"D\": jam in a collect level"},
+      {25, [&](auto& l, auto&) { cell(l, "down", 6, 3) = "ICE1"; },
+       "Data/Level/lv25.json: down[6][3] \"ICE1\": ice under a piece that is never removed"},
+      {7, [&](auto& l, auto&) { cell(l, "obj", 0, 0) = "YU2#1#0"; },
+       "Data/Level/lv7.json: obj[0][0] \"YU2#1#0\": fish boxes count only in levels of type 7"},
+      {12, [&](auto& l, auto&) { l["gemSpawnChance"]["H"] = 10; },
+       "Data/Level/lv12.json: gemSpawnChance.H: this piece must not spawn"},
+      {17, [&](auto& l, auto&) { cell(l, "top", 6, 3) = "A1"; },
+       "Data/Level/lv17.json: top[6][3] \"A1\": a cover on a cake"},
+      {17, [&](auto& l, auto&) { l["Objective"]["target"][0]["CM"] = 9; },
+       "Data/Level/lv17.json: Objective.target 9 strawberries; 1 cakes hold 8"},
+      {16, [&](auto& l, auto&) { l["Objective"]["imove"] = 10; },
+       "Data/Level/lv16.json: 5 spawn keys and 10 moves: a fast player loses 5 moves", 150},
+      {16, [&](auto& l, auto&) { cell(l, "floor", 4, 4) = "E#0#0"; },
+       "Data/Level/lv16.json: floor[4][4] \"E#0#0\": a closed floor that is no portal in-cell"},
+      {21, [&](auto& l, auto&) { l["board"]["down"] = l["board"]["top"]; },
+       "Data/Level/lv21.json: type 1 without jam or a honey jar"},
       {41, [&](auto& l, auto&) { cell(l, "top", 0, 0) = "A1"; },
        "Data/Level/lv41.json: top[0][0] \"A1\": a cover where no piece stands at start"},
   };
@@ -301,6 +325,7 @@ TEST(LevelValidatorTest, ReportsBrokenCopiesWithFileAndCell) {
     engine::Json level = engine::Json::parse(src->text);
     engine::Json list = src->candyList ? engine::Json::parse(*src->candyList) : engine::Json();
     c.edit(level, list);
+    if (c.playedAs) src->number = c.playedAs;
     src->text = level.dump();
     if (src->candyList) src->candyList = list.dump();
     const auto problems = levelcheck::ValidateLevel(tables, *src);
