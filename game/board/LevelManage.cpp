@@ -70,6 +70,7 @@ bool IsHoleKey(const std::string& key, const std::string& source, const std::str
 
 struct RefillList {
   LevelManage::CodeGrid keys;
+  engine::Json doc;
   bool found = false;
 };
 
@@ -95,8 +96,8 @@ RefillList ReadRefill(int level, int width, int height) {
     text = asset->text;
   }
   if (!text) return out;
-  const engine::Json doc = Parse(*text, source);
-  out.keys = ReadGrid(Member(doc, "candy", source, {}), width, height, source, "candy");
+  out.doc = Parse(*text, source);
+  out.keys = ReadGrid(Member(out.doc, "candy", source, {}), width, height, source, "candy");
   out.found = true;
   return out;
 }
@@ -158,7 +159,6 @@ std::string LevelManage::ReadLevelText(int level, bool isDifficultLevel, std::st
 }
 
 void LevelManage::LoadLevelData(int level, int loseNum, bool isDifficultLevel) {
-  iLevelIndex = level;
   engine::LogMessage("关卡 === lv" + std::to_string(level));
 
   // Everything is read and checked first, so a broken file changes nothing.
@@ -219,6 +219,7 @@ void LevelManage::LoadLevelData(int level, int loseNum, bool isDifficultLevel) {
   if (!isDifficultLevel) refill = ReadRefill(level, width, height);
 
   // Commit.
+  iLevelIndex = level;
   dJsonData = std::move(doc);
   iMove = move;
   iLevelType = levelType;
@@ -260,6 +261,7 @@ void LevelManage::LoadLevelData(int level, int loseNum, bool isDifficultLevel) {
   collect = std::move(newCollect);
 
   if (refill) {
+    if (refill->found) dJsonData = std::move(refill->doc);
     YuliuObj = std::move(refill->keys);
     YuliuObjBool.assign(static_cast<size_t>(height), std::vector<bool>(static_cast<size_t>(width), false));
   }
@@ -268,6 +270,7 @@ void LevelManage::LoadLevelData(int level, int loseNum, bool isDifficultLevel) {
 void LevelManage::LoadYuliu(int iLev) {
   const DataManage& size = DataManage::Instance();
   RefillList refill = ReadRefill(iLev, size.GribWidth, size.GribHeight);
+  if (refill.found) dJsonData = std::move(refill.doc);
   YuliuObj = std::move(refill.keys);
   YuliuObjBool.assign(static_cast<size_t>(size.GribHeight), std::vector<bool>(static_cast<size_t>(size.GribWidth)));
 }

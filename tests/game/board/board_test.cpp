@@ -6,7 +6,9 @@
 #include "game/board/Candy.h"
 #include "game/board/GameManage.h"
 #include "game/board/LevelManage.h"
+#include "game/board/PathGrid.h"
 #include "game/board/Resolution.h"
+#include "game/board_rules/Floor.h"
 #include "game/board_rules/Layers.h"
 #include "game/framework/pool/GameObjectManager.h"
 #include "tests/support/ScriptedBoard.h"
@@ -170,6 +172,48 @@ TEST_F(BoardTest, AGridCellForgetsAPieceThatWasParkedAndReused) {
   EXPECT_EQ(board().GetCandy(1, 0), nullptr);
   EXPECT_EQ(board().GetCandy(0, 0), nullptr);
   EXPECT_NO_THROW(board().ExitGame());  // nothing is parked twice
+}
+
+TEST_F(BoardTest, TheLevelSceneCarriesTheBoardObjects) {
+  engine::GameObject* camera = eng().Find("Main Camera");
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->tag, "MainCamera");
+  EXPECT_EQ(engine::Camera::Main(eng()), camera->GetComponent<engine::Camera>());
+  EXPECT_NE(camera->GetComponent<engine::CameraShake>(), nullptr);
+  GameManage& b = board();
+  for (auto* parent : {&b.MaskObjParent, &b.CornerObjParent, &b.FloorObjParent, &b.TopObjParent, &b.DownObjParent,
+                       &b.CollectObjParent, &b.CandyObjParent, &b.FXObjParent, &b.UIFXObjParent, &b.GuideObjParent}) {
+    ASSERT_TRUE(*parent);
+    EXPECT_EQ((*parent)->transform().parent(), &b.transform());
+  }
+  ASSERT_TRUE(b.GuideMask);
+  EXPECT_FALSE(b.GuideMask->activeSelf());
+  EXPECT_NE(eng().Find("-FXobJ"), nullptr);
+  EXPECT_NE(eng().Find("Btn_Back"), nullptr);
+}
+
+TEST_F(BoardTest, ALevelThatCannotLoadBuildsNothing) {
+  eng().assets().RegisterText("Data/Level/lv9", "{}");
+  EXPECT_THROW(board().InitGame(9, 0, false), LevelLoadError);
+  EXPECT_EQ(eng().CountObjectsOfType<Floor>(true), 0);
+  EXPECT_EQ(eng().CountObjectsOfType<Candy>(true), 0);
+  EXPECT_EQ(board().GetComponent<Resolution>(), nullptr);
+}
+
+TEST_F(BoardTest, APathCellSeesWhatCanFallIntoIt) {
+  BoardSpec spec;
+  spec.obj = "A S1 A\n. . .\nA A A\n";
+  spec.floor = "N N N\nK K E\nN N N\n";
+  Build(spec);
+  EXPECT_TRUE(PathGrid(2, 1).findEnd) << "the top row";
+  const PathGrid underBlocker(1, 1);
+  EXPECT_FALSE(underBlocker.findEnd);
+  EXPECT_FALSE(underBlocker.up) << "the piece above cannot drop";
+  EXPECT_TRUE(PathGrid(1, 0).findEnd) << "open to the top";
+  const PathGrid underClosed(0, 2);
+  EXPECT_FALSE(underClosed.up);
+  EXPECT_FALSE(underClosed.leftup) << "nothing above-left to slide";
+  EXPECT_TRUE(underClosed.findEnd) << "it holds a piece that can drop";
 }
 
 }  // namespace

@@ -191,6 +191,7 @@ TEST_F(LevelFileTest, ABrokenFileIsOneErrorNamingFileAndKeyAndChangesNothing) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
     }
     EXPECT_EQ(LevelManage::Instance().iMove, 17) << c.name;
+    EXPECT_EQ(LevelManage::Instance().iLevelIndex, 1) << c.name;
   }
   try {
     LevelManage::Instance().LoadLevelData(77, 0, false);
