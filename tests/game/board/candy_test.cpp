@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Input.h"
 #include "game/board/CandyObj.h"
 #include "game/board/GameManage.h"
 #include "game/board_rules/Layers.h"
+#include "game/framework/pool/GameObjectManager.h"
 #include "tests/support/ScriptedBoard.h"
 
 namespace {
@@ -191,6 +193,28 @@ TEST_F(CandyTest, TheTableGivesTypeAndFlagsAndResetRestoresTheDefaults) {
   EXPECT_TRUE(blocker.isCanDrop);
   EXPECT_EQ(blocker.candyType, 1);
   EXPECT_THROW(blocker.ChangeTo("QQ"), std::runtime_error);
+}
+
+TEST_F(CandyTest, ThePieceTemplateWiresItsViewAndItsPoolHooksHideAParkedPiece) {
+  BoardSpec spec;
+  spec.obj = "A\n";
+  Build(spec);
+  Candy& piece = At(0, 0);
+  ASSERT_TRUE(piece.candySprite);
+  EXPECT_EQ(piece.candySprite->gameObject().name(), "Render");
+  ASSERT_TRUE(piece.candySkillSprite);
+  EXPECT_EQ(piece.candySkillSprite->transform().parent(), &piece.candySprite->transform());
+  EXPECT_TRUE(piece.candyShadowSprite);
+  EXPECT_TRUE(piece.fxParent);
+  ASSERT_TRUE(piece.tipFX);
+  EXPECT_FALSE(piece.tipFX->activeSelf());
+  EXPECT_NE(piece.GetComponent<engine::BoxCollider2D>(), nullptr);
+  EXPECT_EQ(piece.candySprite->sortingOrder, 6);
+  EXPECT_EQ(piece.candySkillSprite->sortingOrder, 7);
+  EXPECT_EQ(piece.transform().parent(), &board().CandyObjParent->transform());
+  GameObjectManager::DestroyPoolObject(*piece.GetComponent<PoolObject>());
+  EXPECT_FALSE(piece.candySprite->enabled());
+  EXPECT_FALSE(piece.candySkillSprite->enabled());
 }
 
 }  // namespace
