@@ -47,7 +47,8 @@ void CandyObj::OnCreate() {
     sprite->sortingOrder = 6;
   }
   if (engine::SpriteRenderer* skill = candySkillSprite.get()) skill->sortingOrder = 7;
-  engine::TweenScale(transform(), 1.0f, 0.01);
+  // A piece's scale tweens keep z at 0.
+  engine::TweenScale(transform(), engine::Vec3{1, 1, 0}, 0.01);
 }
 
 void CandyObj::InitRes(bool /*isSetCandy*/, int /*index*/) {
