@@ -53,7 +53,7 @@ class ScriptedBoardFixture : public FrameworkFixture {
  protected:
   ScriptedBoardFixture();
 
-  // The level file text of a spec (rows top first, as shipped).
+  // The level file text of a BoardSpec (rows top first, as shipped).
   static std::string LevelJson(const BoardSpec& spec);
   // Registers the level (and its refill list) as in-memory assets.
   void WriteLevel(const BoardSpec& spec);
