@@ -7,14 +7,14 @@
 #include "game/app/MainWindow.h"
 #include "game/app/TemplateWidgets.h"
 #include "game/app/TransitionManager.h"
-#include "game/board/GameManage.h"
+#include "game/board/BoardTemplates.h"
 #include "game/map/LevelScene.h"
 #include "game/meta/PrivacyPolicyWindow.h"
 
 namespace {
 
 void BuildGameScene(engine::Engine& eng) {
-  eng.CreateObject("GameManage").AddComponent<GameManage>();
+  BuildBoardObjects(eng);
   engine::GameObject& canvas = templates::SceneCanvas(eng, "Canvas");
   templates::Button(eng, canvas.transform(), "Btn_Back", "Map", {-250, 560}, {180, 90},
                     [] { GameEntry::ChangeScene(ApplicationManager::LevelScene); });

@@ -3,6 +3,7 @@
 #include "game/app/GameEntry.h"
 #include "game/app/GameScenes.h"
 #include "game/board/BoardAssets.h"
+#include "game/board/BoardTemplates.h"
 #include "game/framework/audio/AudioPlayManager.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/framework/ui/UIRootTemplate.h"
@@ -36,6 +37,7 @@ void RegisterTemplates(engine::Engine& eng) {
   RegisterUIRootTemplate(assets);
   RegisterSceneFlowTemplates(assets);
   RegisterBoardAssets(assets);
+  RegisterBoardTemplates(assets);
 }
 
 void RegisterScenes(engine::Engine& eng) { RegisterGameScenes(eng); }
