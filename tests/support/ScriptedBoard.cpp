@@ -185,7 +185,8 @@ std::string ScriptedBoardFixture::LevelJson(const BoardSpec& spec) {
 void ScriptedBoardFixture::WriteLevel(const BoardSpec& spec) {
   const std::string folder = spec.difficult ? "Data/DifficultLevel/lv" : "Data/Level/lv";
   eng().assets().RegisterText(folder + std::to_string(spec.level), LevelJson(spec));
-  if (spec.refill.empty()) return;
+  // Always register a refill list, all "@" when the spec gives none, so a shipped list of the same level number
+  // never leaks into a scripted board.
   const Grid obj = Cells(spec.obj);
   const size_t rows = obj.size(), cols = obj.front().size();
   Grid candy(rows, std::vector<std::string>(cols, "@"));

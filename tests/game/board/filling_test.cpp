@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
-#include <regex>
 #include <set>
 
 #include "engine/Audio.h"
@@ -267,10 +267,11 @@ TEST_F(FillingTest, RandomLevelsAlwaysFillAndLeaveNoPatternWithARandomCandyButAt
     }
     Build(spec);
     std::set<std::pair<int, int>> caps;
-    const std::regex capLine(R"(re-roll cap at \((\d+), (\d+)\))");
     for (const auto& line : logs()) {
-      std::smatch m;
-      if (std::regex_search(line.message, m, capLine)) caps.insert({std::stoi(m[1]), std::stoi(m[2])});
+      const auto at = line.message.find("re-roll cap at (");
+      int row = 0, col = 0;
+      if (at != std::string::npos && std::sscanf(line.message.c_str() + at, "re-roll cap at (%d, %d)", &row, &col) == 2)
+        caps.insert({row, col});
     }
     capped += static_cast<int>(caps.size());
     for (const auto& cells : Patterns(board(), rows, cols)) {
