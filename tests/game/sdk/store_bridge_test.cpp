@@ -55,6 +55,10 @@ TEST_F(StoreBridgeTest, ElsewhereThereIsNoBillingObjectAndPricesAreTheTablesOwn)
     EXPECT_FALSE(CorvelGameSDKMgr::Instance()->funPaySuccessCallBack);
     eng().SendAppFocus(true);  // asks nobody
     EXPECT_EQ(GoogleIAP::GetPriceByShopKey(Key::gold3), "$9.99");
+    // A reported price shows on iOS by the row's IosID; elsewhere the row keeps its cell.
+    Post("GoogleIAP", "JavaCallGetPrice", "match3.ios.coins.3*12.00");
+    Post("GoogleIAP", "JavaCallGetPrice", "match3.coins.3*11.00");
+    EXPECT_EQ(GoogleIAP::GetPriceByShopKey(Key::gold3), p == engine::PlatformKind::IPhone ? "12.00" : "$9.99");
   }
 }
 
