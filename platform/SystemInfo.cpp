@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <random>
 
-#include "engine/Engine.h"
-
 namespace platform {
 
 namespace {
@@ -18,21 +16,20 @@ bool IsId(const std::string& s) {
 
 }  // namespace
 
-std::string DeviceUniqueIdentifier() {
-  engine::Engine& eng = engine::Current();
-  const std::filesystem::path file = std::filesystem::path(eng.storage().persistentDataPath()) / "DeviceIdentifier";
-  if (auto text = eng.storage().ReadText(file); text && IsId(*text)) return *text;
+const std::string& SystemInfo::deviceUniqueIdentifier() {
+  if (!id_.empty()) return id_;
+  const std::filesystem::path file = std::filesystem::path(eng_.storage().persistentDataPath()) / "DeviceIdentifier";
+  if (auto text = eng_.storage().ReadText(file); text && IsId(*text)) return id_ = *text;
   // Drawn from a copy of the shared generator, so the game's own sequence of draws is left as it was.
-  std::mt19937 gen = eng.random().generator();
-  std::string id;
+  std::mt19937 gen = eng_.random().generator();
   for (int i = 0; i < 4; ++i) {
     char part[9];
     std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(gen()));
-    id += part;
+    id_ += part;
   }
-  // A failed write keeps this run's id; the next run makes another.
-  eng.storage().WriteText(file, id);
-  return id;
+  if (auto r = eng_.storage().WriteText(file, id_); !r)
+    eng_.logger().Write(engine::LogKind::Error, "SystemInfo: the device identifier was not kept: " + r.error);
+  return id_;
 }
 
 }  // namespace platform
