@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -16,15 +15,33 @@ constexpr std::string_view kCatalogue = "Config/StoreCatalogue";
 
 ColumnRule Int(std::string_view column, long max) { return {column, Kind::Int, 0, max, {}, false}; }
 
+bool Digits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+// "0" or digits without a leading zero.
+bool Plain(std::string_view s) { return Digits(s) && (s == "0" || s[0] != '0'); }
+// "$", digits, ".", two digits.
+bool Price(std::string_view s) {
+  const size_t dot = s.find('.');
+  return s.size() > 1 && s[0] == '$' && dot != std::string_view::npos && Digits(s.substr(1, dot - 1)) &&
+         s.size() == dot + 3 && Digits(s.substr(dot + 1));
+}
+bool Sku(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
+  });
+}
+bool Country(std::string_view s) {
+  return s.size() >= 2 && s.size() <= 3 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
 size_t Column(const TableShape& shape, std::string_view name) {
   return static_cast<size_t>(std::find(shape.columns.begin(), shape.columns.end(), name) - shape.columns.begin());
 }
 
 void CheckShop(const Context& ctx, const TableShape& shape, const TableFile& file,
                const std::function<void(int, std::string)>& report) {
-  static const std::regex price(R"(\$[0-9]+\.[0-9]{2})");
-  static const std::regex sku(R"([a-z0-9._]+)");
-  static const std::regex plain(R"(0|[1-9][0-9]*)");
   const size_t priceCol = Column(shape, "Price"), labelCol = Column(shape, "Label");
   const size_t googleCol = Column(shape, "GoogleID"), iosCol = Column(shape, "IosID");
   std::map<std::string, std::string> googlePrices;
@@ -34,16 +51,15 @@ void CheckShop(const Context& ctx, const TableShape& shape, const TableFile& fil
     const int line = file.lineOfRow[k];
     if (row.size() < shape.columns.size()) continue;  // reported as a shape problem
     for (std::string_view c : {"Gold", "LifeTime", "Prop1", "Prop2", "Prop3", "Prop4", "Prop5", "Prop6"})
-      if (!std::regex_match(row[Column(shape, c)], plain))
+      if (!Plain(row[Column(shape, c)]))
         report(line, "column " + std::string(c) + " \"" + row[Column(shape, c)] + "\": a plain whole number");
-    if (!std::regex_match(row[priceCol], price))
-      report(line, "Price \"" + row[priceCol] + "\": \"$\" and two decimals");
+    if (!Price(row[priceCol])) report(line, "Price \"" + row[priceCol] + "\": \"$\" and two decimals");
     const std::string& label = row[labelCol];
     if (!(label.empty() || label == "1" || label == "2" || label == "3"))
       report(line, "Label \"" + label + "\": 1, 2, 3 or empty");
     for (size_t col : {googleCol, iosCol}) {
       const std::string& id = row[col];
-      if (!std::regex_match(id, sku)) report(line, "SKU \"" + id + "\": letters a-z, digits, '.' and '_'");
+      if (!Sku(id)) report(line, "SKU \"" + id + "\": letters a-z, digits, '.' and '_'");
       if (!id.empty() && !seen.insert(id).second) report(line, "SKU \"" + id + "\" is used twice");
     }
     googlePrices[row[googleCol]] = row[priceCol];
@@ -64,9 +80,7 @@ void CheckShop(const Context& ctx, const TableShape& shape, const TableFile& fil
     report(0, where + "not an object with \"products\"");
     return;
   }
-  static const std::regex country("[A-Za-z]{2,3}");
-  if (!j.contains("country") || !j["country"].is_string() ||
-      !std::regex_match(j["country"].get<std::string>(), country))
+  if (!j.contains("country") || !j["country"].is_string() || !Country(j["country"].get<std::string>()))
     report(0, where + "\"country\" is two or three letters");
   const auto& products = j["products"];
   for (const auto& [id, cell] : googlePrices) {
