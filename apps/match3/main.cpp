@@ -2,6 +2,7 @@
 // load and each window opened or closed on standard output (the game's own log is off in release runs).
 // In place of a player it can accept the privacy notice and ask for scene changes.
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <iomanip>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "game/app/ApplicationManager.h"
@@ -19,6 +21,7 @@
 #include "game/framework/ui/UIManager.h"
 #include "game/framework/ui/UISystemEvent.h"
 #include "game/meta/PrivacyPolicyWindow.h"
+#include "platform/SimulatedStore.h"
 
 namespace {
 
@@ -30,11 +33,12 @@ struct Options {
   bool development = false;
   bool acceptPrivacy = false;
   std::deque<std::string> changes;
+  std::optional<std::vector<platform::StoreAnswer>> store;
 };
 
 void Usage() {
   std::cout << "usage: match3 [--frames N | --seconds S] [--data DIR] [--seed N] [--dev] [--accept-privacy]\n"
-               "              [--change-scene NAME]...\n"
+               "              [--change-scene NAME]... [--store ANSWER,...]\n"
                "  --frames N           run N frames (at 60 frames a second) and quit\n"
                "  --seconds S          run S seconds of game time and quit (default: 10)\n"
                "  --data DIR           private data folder (default: $XDG_DATA_HOME/match3)\n"
@@ -42,7 +46,24 @@ void Usage() {
                "  --dev                development run: the game's log goes to standard error\n"
                "  --accept-privacy     press OK on the privacy notice when it shows\n"
                "  --change-scene NAME  once the game has left its first scene, change to NAME (LevelScene,\n"
-               "                       GameScene, MainScene), 1 s after the previous scene load; repeatable\n";
+               "                       GameScene, MainScene), 1 s after the previous scene load; repeatable\n"
+               "  --store ANSWER,...   the simulated store's answers to the coming payments, in order (success,\n"
+               "                       cancel, failure, error, pending, duplicate, forged); prints each store\n"
+               "                       message\n";
+}
+
+// "success,pending,..." in order; nullopt when a name is unknown.
+std::optional<std::vector<platform::StoreAnswer>> ParseStoreAnswers(std::string_view list) {
+  std::vector<platform::StoreAnswer> answers;
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t comma = std::min(list.find(',', start), list.size());
+    auto answer = platform::StoreAnswerFromName(list.substr(start, comma - start));
+    if (!answer) return std::nullopt;
+    answers.push_back(*answer);
+    start = comma + 1;
+  }
+  return answers;
 }
 
 std::optional<Options> Parse(int argc, char** argv) {
@@ -70,6 +91,9 @@ std::optional<Options> Parse(int argc, char** argv) {
       o.development = true;
     } else if (a == "--accept-privacy") {
       o.acceptPrivacy = true;
+    } else if (a == "--store") {
+      const char* v = next();
+      if (!v || !(o.store = ParseStoreAnswers(v))) return std::nullopt;
     } else if (a == "--change-scene") {
       const char* v = next();
       if (!v) return std::nullopt;
@@ -155,6 +179,13 @@ int main(int argc, char** argv) {
     std::cout << player.Stamp() << "window closed: " << w.UIName() << std::endl;
   });
   InstallGame(eng);
+  if (opts->store)
+    if (platform::SimulatedStore* store = platform::SimulatedStore::Get()) {
+      store->ScriptAnswers(*opts->store);
+      store->SetMessageObserver([&](const std::string& method, const std::string& sku) {
+        std::cout << player.Stamp() << "store " << method << (sku.empty() ? "" : " " + sku) << std::endl;
+      });
+    }
   for (const std::string& scene : opts->changes)
     if (!eng.HasScene(scene)) {
       std::cerr << "match3: there is no scene " << scene << "\n";

@@ -10,6 +10,7 @@
 #include "game/board/BoardTemplates.h"
 #include "game/map/LevelScene.h"
 #include "game/meta/PrivacyPolicyWindow.h"
+#include "game/sdk/AdInit.h"
 
 namespace {
 
@@ -23,8 +24,10 @@ void BuildGameScene(engine::Engine& eng) {
 }  // namespace
 
 void RegisterGameScenes(engine::Engine& eng) {
-  eng.RegisterScene(ApplicationManager::MainScene,
-                    [](engine::Engine& e) { e.CreateObject("MainScene").AddComponent<MainScene>(); });
+  eng.RegisterScene(ApplicationManager::MainScene, [](engine::Engine& e) {
+    e.CreateObject("MainScene").AddComponent<MainScene>();
+    e.CreateObject("AdInit").AddComponent<AdInit>();
+  });
   eng.RegisterScene(ApplicationManager::LoadingScene,
                     [](engine::Engine& e) { e.CreateObject("LoadingScene").AddComponent<LoadingScene>(); });
   eng.RegisterScene(ApplicationManager::LevelScene, &BuildLevelScene);

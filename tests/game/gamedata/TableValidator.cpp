@@ -10,6 +10,7 @@
 #include "engine/Skeleton.h"
 #include "game/gamedata/ConfigTables.h"
 #include "tests/game/gamedata/BoardTableRules.h"
+#include "tests/game/gamedata/ShopTableRules.h"
 
 namespace tablecheck {
 
@@ -47,8 +48,8 @@ bool ParseLong(std::string_view s, long& out) {
 
 // Tables whose readers have not landed yet: rows of the right shape only.
 constexpr std::string_view kPlaceholders[] = {
-    "ConfigADSWindow",     "ConfigBuyProp", "ConfigGameShop", "ConfigLevelChest", "ConfigSign7", "ConfigStarChest",
-    "ConfigTreasureChest", "ConfigWinAD",   "MapLevelPoint",  "PlotExpression",   "PlotTalk"};
+    "ConfigADSWindow",     "ConfigBuyProp", "ConfigLevelChest", "ConfigSign7",    "ConfigStarChest",
+    "ConfigTreasureChest", "ConfigWinAD",   "MapLevelPoint",    "PlotExpression", "PlotTalk"};
 
 // The English texts in which a window replaces "@" by a number.
 constexpr std::string_view kNumberTexts[] = {"Win_title", "Play_title", "PropUnlock_title", "StarChestTip_tip",
@@ -93,6 +94,7 @@ std::map<std::string_view, TableRules> BuildRules() {
                            Rule("PrefabPath", Kind::NonEmpty)};
 
   AddBoardTableRules(r);
+  AddShopTableRules(r);
   return r;
 }
 
