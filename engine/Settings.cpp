@@ -16,12 +16,15 @@ SettingsStore::SettingsStore(std::filesystem::path file, Storage& storage, const
     : file_(std::move(file)), storage_(storage), clock_(clock) {}
 
 std::filesystem::path SettingsStore::SideName(std::string_view tag) const {
-  std::filesystem::path base = file_;
-  base += std::string(tag) + std::to_string(clock_.UtcSeconds());
-  std::filesystem::path name = base;
+  // Built by appending: g++ 12 warns falsely (-Wrestrict) on "literal" + std::string at -O2.
+  std::string base = file_.string();
+  base += tag;
+  base += std::to_string(clock_.UtcSeconds());
+  std::string name = base;
   for (int n = 2; storage_.Exists(name); ++n) {
     name = base;
-    name += "-" + std::to_string(n);
+    name += '-';
+    name += std::to_string(n);
   }
   return name;
 }
