@@ -1,6 +1,7 @@
 // The game executable. Runs the engine headless: boots the first scene, runs frames, and prints each scene
 // load and each window opened or closed on standard output (the game's own log is off in release runs).
-// In place of a player it can accept the privacy notice and ask for scene changes.
+// In place of a player it can accept the privacy notice, ask for scene changes and tap the map's buttons; on
+// the map it prints the top bar's state whenever it changes.
 
 #include <cstdlib>
 #include <deque>
@@ -18,6 +19,8 @@
 #include "game/framework/ui/ButtonAnimation.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/framework/ui/UISystemEvent.h"
+#include "game/map/LevelScene.h"
+#include "game/map/LevelSceneBtn.h"
 #include "game/meta/PrivacyPolicyWindow.h"
 
 namespace {
@@ -30,11 +33,22 @@ struct Options {
   bool development = false;
   bool acceptPrivacy = false;
   std::deque<std::string> changes;
+  std::deque<std::string> presses;  // handler names of LevelSceneBtn
 };
+
+// "LevelSceneBtn.<handler>" names a handler of the map's buttons.
+std::optional<std::string> MapHandler(std::string_view arg) {
+  constexpr std::string_view prefix = "LevelSceneBtn.";
+  if (arg.substr(0, prefix.size()) != prefix) return std::nullopt;
+  const std::string_view name = arg.substr(prefix.size());
+  for (const auto& [handler, method] : LevelSceneBtn::Handlers())
+    if (handler == name) return std::string(name);
+  return std::nullopt;
+}
 
 void Usage() {
   std::cout << "usage: match3 [--frames N | --seconds S] [--data DIR] [--seed N] [--dev] [--accept-privacy]\n"
-               "              [--change-scene NAME]...\n"
+               "              [--change-scene NAME]... [--press LevelSceneBtn.HANDLER]...\n"
                "  --frames N           run N frames (at 60 frames a second) and quit\n"
                "  --seconds S          run S seconds of game time and quit (default: 10)\n"
                "  --data DIR           private data folder (default: $XDG_DATA_HOME/match3)\n"
@@ -42,7 +56,10 @@ void Usage() {
                "  --dev                development run: the game's log goes to standard error\n"
                "  --accept-privacy     press OK on the privacy notice when it shows\n"
                "  --change-scene NAME  once the game has left its first scene, change to NAME (LevelScene,\n"
-               "                       GameScene, MainScene), 1 s after the previous scene load; repeatable\n";
+               "                       GameScene, MainScene), 1 s after the previous scene load; repeatable\n"
+               "  --press LevelSceneBtn.HANDLER\n"
+               "                       once the map is up, tap the map button of that handler (PlayGame,\n"
+               "                       ClickShop, ...), one a frame in the order given; repeatable\n";
 }
 
 std::optional<Options> Parse(int argc, char** argv) {
@@ -74,6 +91,11 @@ std::optional<Options> Parse(int argc, char** argv) {
       const char* v = next();
       if (!v) return std::nullopt;
       o.changes.emplace_back(v);
+    } else if (a == "--press") {
+      const char* v = next();
+      auto handler = v ? MapHandler(v) : std::nullopt;
+      if (!handler) return std::nullopt;
+      o.presses.push_back(*handler);
     } else {
       return std::nullopt;
     }
@@ -95,6 +117,7 @@ class Player {
   // After each frame.
   void Act() {
     if (opts_.acceptPrivacy) AcceptPrivacy();
+    ActOnMap();
     if (nextChangeAt_ >= 0 && eng_.clock().unscaledTime() >= nextChangeAt_) {
       nextChangeAt_ = -1;
       const std::string scene = opts_.changes.front();
@@ -111,6 +134,23 @@ class Player {
   }
 
  private:
+  // The map's status line on each change, and the asked-for taps once its buttons are alive.
+  void ActOnMap() {
+    const std::string line = MapStatusLine();
+    if (line.empty()) {
+      mapLine_.clear();
+      return;
+    }
+    if (line != mapLine_) std::cout << Stamp() << line << std::endl;
+    mapLine_ = line;
+    if (opts_.presses.empty()) return;
+    const std::string handler = opts_.presses.front();
+    opts_.presses.pop_front();
+    LevelSceneBtn* buttons = LevelSceneBtn::Instance();
+    const bool tapped = buttons && buttons->Tap(handler);
+    std::cout << Stamp() << "press LevelSceneBtn." << handler << (tapped ? "" : ": no such button") << std::endl;
+  }
+
   void AcceptPrivacy() {
     UIWindowBase* notice = UIManager::GetUI("PrivacyPolicyWindow");
     if (!notice || notice->windowStatus != UIWindowBase::WindowStatus::Open) return;
@@ -124,6 +164,7 @@ class Player {
   engine::Engine& eng_;
   Options& opts_;
   double nextChangeAt_ = -1;
+  std::string mapLine_;
 };
 
 }  // namespace

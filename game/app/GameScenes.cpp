@@ -8,7 +8,7 @@
 #include "game/app/TemplateWidgets.h"
 #include "game/app/TransitionManager.h"
 #include "game/board/GameManage.h"
-#include "game/map/LevelScene.h"
+#include "game/map/LevelSceneLayout.h"
 #include "game/meta/PrivacyPolicyWindow.h"
 
 namespace {
@@ -33,6 +33,7 @@ void RegisterGameScenes(engine::Engine& eng) {
 
 void RegisterSceneFlowTemplates(engine::Assets& assets) {
   RegisterTransitionManagerTemplate(assets);
+  RegisterLevelSceneTemplates(assets);
   RegisterPrivacyPolicyWindowTemplate(assets);
   RegisterMainWindowTemplate(assets);
 }

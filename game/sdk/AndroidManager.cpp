@@ -6,3 +6,15 @@
 AndroidManager* AndroidManager::Instance() { return StaticInstance<AndroidManager>::Get(); }
 
 void AndroidManager::OnCreate() { StaticInstance<AndroidManager>::Set(this); }
+
+namespace {
+struct FirebaseEvents {
+  std::vector<std::string> names;
+};
+}  // namespace
+
+void AndroidManager::SendFirebaseEventNormal(const std::string& eventName) {
+  EngineLocal<FirebaseEvents>().names.push_back(eventName);
+}
+
+const std::vector<std::string>& AndroidManager::SentFirebaseEvents() { return EngineLocal<FirebaseEvents>().names; }
