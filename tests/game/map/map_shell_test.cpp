@@ -190,6 +190,9 @@ TEST_F(MapShellTest, TabsRestyleOnlyOnAChangeAndThePagesSendTheirEvents) {
   EXPECT_FLOAT_EQ(TabY(2), 7);
   EXPECT_EQ(scene().shopBtn->GetComponent<engine::Image>()->sprite(), scene().downBtnSprite[1]);
   EXPECT_EQ(scene().mainBtn->GetComponent<engine::Image>()->sprite(), scene().downBtnSprite[4]);
+  // Each picture at its natural size.
+  EXPECT_EQ(scene().shopBtn->GetComponent<engine::UIRect>()->size(), (engine::Vec2{180, 130}));
+  EXPECT_EQ(scene().mainBtn->GetComponent<engine::UIRect>()->size(), (engine::Vec2{110, 100}));
   EXPECT_TRUE(scene().shopBtn->transform().Find("Text")->gameObject().activeSelf());
   EXPECT_FALSE(scene().mainBtn->transform().Find("Text")->gameObject().activeSelf());
   EXPECT_EQ(AndroidManager::SentFirebaseEvents(), std::vector<std::string>{"IAP_Shop_Walk"});

@@ -128,6 +128,18 @@ TEST_F(MapViewTest, PointsShowPassedCurrentAndLockedLooksAndBigPointsTheirNumber
   EXPECT_EQ(map().m_CurrentLevel->thisLevelNum, 20);
 }
 
+TEST_F(MapViewTest, MapArtIsShippedAndEveryLookHasAPictureOfItsOwn) {
+  BootToMap();
+  std::set<const engine::Sprite*> pictures;
+  for (const auto& bg : LevelSceneManager::Instance()->mapBGSprite) pictures.insert(bg.get());
+  for (const auto& tab : scene().downBtnSprite) pictures.insert(tab.get());
+  const LevelItem& point = *Points().front();
+  for (const auto* s : {&point.big_yesSprite, &point.big_noSprite, &point.small_yesSprite, &point.small_noSprite})
+    pictures.insert(s->get());
+  EXPECT_EQ(pictures.count(nullptr), 0u);
+  EXPECT_EQ(pictures.size(), 4u + 10u + 4u);
+}
+
 TEST_F(MapViewTest, BigPointsAreEveryFifthFromLevelOne) {
   LevelItem item;
   for (int n : {1, 6, 11, 1496}) {
