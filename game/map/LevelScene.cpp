@@ -136,7 +136,7 @@ void LevelScene::SelectBtn(int index) {
   for (int k = 0; k < kPageCount; ++k) {
     engine::UIRect* cell = rectDownCell[static_cast<size_t>(k)].get();
     if (!cell) continue;
-    engine::KillTweens(*cell);
+    engine::KillTweens(*cell);  // a tap during the last change starts the widths over
     const float height = cell->sizeDelta().y;
     if (k == index) {
       engine::Handle<ContentSizeFitter> fitter = contentSizeFitter;
@@ -160,7 +160,6 @@ void LevelScene::SelectBtn(int index) {
     engine::GameObject* tab = tabs[static_cast<size_t>(k)];
     if (!tab) continue;
     const bool selected = k == index;
-    engine::KillTweens(tab->transform());
     engine::TweenLocalPositionY(tab->transform(), selected ? fUpBTPos : fDownBTPos, kTabMoveSeconds);
     if (auto* image = tab->GetComponent<engine::Image>())
       image->SetSprite(downBtnSprite[static_cast<size_t>(2 * k + (selected ? 1 : 0))]);

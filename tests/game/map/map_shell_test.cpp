@@ -227,6 +227,19 @@ TEST_F(MapShellTest, TabsRestyleOnlyOnAChangeAndThePagesSendTheirEvents) {
   EXPECT_FLOAT_EQ(TabY(3), 50);
 }
 
+TEST_F(MapShellTest, TappedTabsKeepWorkingTapAfterTap) {
+  BootToMap();
+  Seconds(0.5);
+  engine::Input& input = eng().System<engine::Input>();
+  // The tab bar's cells stand 144 apart from x 72 (720 x 1280 screen); the tabs' middles at y 57.
+  for (int page : {0, 1, 0, 4, 2}) {
+    input.Tap({72.0f + 144.0f * static_cast<float>(page), 57});
+    Seconds(0.6);
+    EXPECT_EQ(pager().GetPageNum(), page);
+    EXPECT_EQ(scene().selectBtnIndex, page);
+  }
+}
+
 TEST_F(MapShellTest, ADragTurnsAtMostOnePageAndStopsAtTheEnds) {
   BootToMap();
   Seconds(0.5);
