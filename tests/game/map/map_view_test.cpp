@@ -13,6 +13,7 @@
 #include "game/map/MapScrollViewItem.h"
 #include "game/map/NestedScrollRect.h"
 #include "tests/game/map/MapFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -138,6 +139,18 @@ TEST_F(MapViewTest, MapArtIsShippedAndEveryLookHasAPictureOfItsOwn) {
     pictures.insert(s->get());
   EXPECT_EQ(pictures.count(nullptr), 0u);
   EXPECT_EQ(pictures.size(), 4u + 10u + 4u);
+}
+
+TEST_F(MapViewTest, APieceLoadsAPictureAsItsBackgroundAndANonPictureClearsIt) {
+  BootToMap();
+  MapScrollViewItem& piece = *Containers().back();
+  ASSERT_TRUE(piece.gameObject().activeInHierarchy());
+  engine::StartSequence(piece, piece.LoadSprite("LevelScene/Map/map_bg_3"));
+  Frames(5);
+  EXPECT_EQ(piece.background->sprite(), LevelSceneManager::Instance()->mapBGSprite[3]);
+  engine::StartSequence(piece, piece.LoadSprite("LevelScene/Map/no_such_picture"));
+  Frames(5);
+  EXPECT_EQ(piece.background->sprite(), nullptr);
 }
 
 TEST_F(MapViewTest, BigPointsAreEveryFifthFromLevelOne) {
@@ -317,6 +330,82 @@ TEST_F(MapViewTest, UpToFiveLevelsPassedTheMapStaysStillForTheWholeVisit) {
     EXPECT_EQ(mapScroll().enabled(), passed > 5) << passed;
     EXPECT_TRUE(pageScroll().enabled());
   }
+}
+
+}  // namespace
+
+namespace {
+
+class RecyclingViewTest : public testsupport::EngineFixture {};
+
+// An item that notes every placement it is told of.
+class NotedItem : public engine::Component, public IDynamicScrollViewItem {
+ public:
+  std::vector<std::pair<int, bool>> updates;
+  void onUpdateItem(int index, bool isInitScrollView) override { updates.emplace_back(index, isInitScrollView); }
+  void SetMaxNum(int) override {}
+  bool WantsUpdate() const override { return false; }
+};
+
+// The horizontal variant over plain items 200 wide, 10 of them.
+TEST_F(RecyclingViewTest, HorizontalViewRecyclesFourContainersAlongX) {
+  eng().assets().RegisterTemplate("Test/Item", [](engine::Engine& e, engine::Transform* parent) -> engine::GameObject& {
+    engine::GameObject& item = e.CreateObject("Item", parent);
+    engine::UIRect& rect = engine::RectOf(item);
+    rect.SetAnchors({0, 0.5f}, {0, 0.5f});
+    rect.SetPivot({0, 0.5f});
+    rect.SetSizeDelta({200, 50});
+    item.AddComponent<NotedItem>();
+    return item;
+  });
+  engine::GameObject& root = eng().CreateObject("List");
+  root.SetActive(false);
+  engine::RectOf(root).SetSizeDelta({400, 50});
+  engine::GameObject& content = eng().CreateObject("Content", &root.transform());
+  engine::UIRect& contentRect = engine::RectOf(content);
+  contentRect.SetAnchors({0, 0.5f}, {0, 0.5f});
+  contentRect.SetPivot({0, 0.5f});
+  engine::ScrollView& scroll = root.AddComponent<engine::ScrollView>();
+  scroll.content = &contentRect;
+  scroll.movementType = engine::ScrollView::MovementType::Unrestricted;
+  engine::GameObject* prototype = eng().Instantiate("Test/Item", &content.transform());
+  DynamicHScrollView& view = root.AddComponent<DynamicHScrollView>();
+  view.totalItemCount = 10;
+  view.itemPrototype = prototype->GetComponent<engine::UIRect>();
+  view.itemPrototypeTemplate = "Test/Item";
+  root.SetActive(true);
+  Frames(1);
+  ASSERT_TRUE(view.isInit);
+  EXPECT_EQ(view.direction, DynamicScrollView::Direction::Horizontal);
+  EXPECT_FLOAT_EQ(contentRect.size().x, 2000);
+  EXPECT_FALSE(prototype->activeSelf());
+  for (float x : {0.0f, 450.0f, 1300.0f, 250.0f}) {
+    view.SetContentAnchoredPosition(x);
+    EXPECT_FLOAT_EQ(contentRect.anchoredPosition().x, x);
+    Frames(1);
+    ASSERT_EQ(view.containers.size(), 4u);
+    int k = 0;
+    for (auto& h : view.containers) {
+      const int index = view.nextInsertItemNo + k++;
+      EXPECT_FLOAT_EQ(h->GetComponent<engine::UIRect>()->anchoredPosition().x, 200.0f * static_cast<float>(index));
+      EXPECT_EQ(h->activeSelf(), index >= 0 && index < 10) << index;
+      if (index >= 0 && index < 10)
+        EXPECT_EQ(h->GetComponent<NotedItem>()->updates.back(), std::make_pair(index, false));
+    }
+  }
+  // The first fills were the seeding ones.
+  EXPECT_EQ(view.containers.size(), 4u);
+  EXPECT_EQ(eng().CountObjectsOfType<NotedItem>(true), 5);  // four containers and the prototype
+}
+
+TEST_F(RecyclingViewTest, AViewWithoutItsPrototypeLogsAndStaysIdle) {
+  engine::GameObject& root = eng().CreateObject("List");
+  root.AddComponent<engine::ScrollView>();
+  DynamicVScrollView& view = root.AddComponent<DynamicVScrollView>();
+  Frames(2);
+  EXPECT_FALSE(view.isInit);
+  EXPECT_TRUE(view.containers.empty());
+  EXPECT_TRUE(Logged("itemPrototype is missing"));
 }
 
 }  // namespace
