@@ -104,7 +104,7 @@ GameObject& HandlerButton(engine::Engine& eng, LevelSceneBtn& btns, Transform& p
   GameObject& button = templates::Button(
       eng, parent, std::move(name), std::move(label), pos, size,
       [self, method] {
-        if (LevelSceneBtn* b = self.get()) (b->*method)();
+        if (LevelSceneBtn* b = self.get(); b && method) (b->*method)();
       },
       breathe);
   btns.buttons.emplace_back(handler, &button);

@@ -153,6 +153,23 @@ TEST_F(MapViewTest, APieceLoadsAPictureAsItsBackgroundAndANonPictureClearsIt) {
   EXPECT_EQ(piece.background->sprite(), nullptr);
 }
 
+TEST_F(MapViewTest, InitMapRefillsShiftedPiecesWithNewPointsAndItemIndexesMapToPieces) {
+  SetPassed(100);
+  BootToMap();
+  view().scrollByItemIndex(40);
+  EXPECT_FLOAT_EQ(view().GetContentAnchoredPosition(), 1280.0f * 40);
+  std::set<LevelItem*> before;
+  for (LevelItem* p : Points()) before.insert(p);
+  view().InitMap();
+  Frames(1);
+  std::vector<LevelItem*> after = Points();
+  EXPECT_EQ(after.size(), 60u);
+  int renewed = 0;
+  for (LevelItem* p : after) renewed += before.count(p) == 0;
+  EXPECT_GT(renewed, 0);
+  EXPECT_FALSE(view().initmap);
+}
+
 TEST_F(MapViewTest, BigPointsAreEveryFifthFromLevelOne) {
   LevelItem item;
   for (int n : {1, 6, 11, 1496}) {
