@@ -9,6 +9,7 @@
 #include "game/app/TransitionManager.h"
 #include "game/board/BoardTemplates.h"
 #include "game/map/LevelScene.h"
+#include "game/map/LevelSceneLayout.h"
 #include "game/meta/PrivacyPolicyWindow.h"
 #include "game/sdk/AdInit.h"
 
@@ -36,6 +37,7 @@ void RegisterGameScenes(engine::Engine& eng) {
 
 void RegisterSceneFlowTemplates(engine::Assets& assets) {
   RegisterTransitionManagerTemplate(assets);
+  RegisterLevelSceneTemplates(assets);
   RegisterPrivacyPolicyWindowTemplate(assets);
   RegisterMainWindowTemplate(assets);
 }
