@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "game/app/ApplicationManager.h"
 #include "game/app/GameEntry.h"
+#include "game/app/GameIdentity.h"
 #include "game/app/GameSetup.h"
 #include "game/framework/ui/ButtonAnimation.h"
 #include "game/framework/ui/UIManager.h"
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine::EngineOptions eo;
+  ApplyGameIdentity(eo);
   eo.persistentDataPath = opts->dataDir;
   eo.randomSeed = opts->seed;
   engine::Engine eng(eo);
