@@ -8,6 +8,9 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Sequence.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UIRect.h"
 
 namespace {
 
@@ -54,6 +57,32 @@ void BM_FrameIdle(benchmark::State& state) { Frame(state, false); }
 void BM_FrameActive(benchmark::State& state) { Frame(state, true); }
 BENCHMARK(BM_FrameIdle)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameActive)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A UI of N windows, each a canvas four levels below the scaled root canvas, with a few images on the way:
+// the canvases are placed twice a frame.
+void BM_FrameWithCanvases(benchmark::State& state) {
+  engine::Engine eng(BenchOptions());
+  engine::GameObject& root = eng.CreateObject("UIRoot");
+  engine::RectOf(root);
+  root.AddComponent<engine::Canvas>();
+  auto& scaler = root.AddComponent<engine::CanvasScaler>();
+  scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler.referenceResolution = {720, 1280};
+  for (int w = 0; w < state.range(0); ++w) {
+    engine::Transform* parent = &root.transform();
+    for (int level = 0; level < 4; ++level) {
+      engine::GameObject& o = eng.CreateObject("level", parent);
+      engine::RectOf(o);
+      o.AddComponent<engine::Image>();
+      parent = &o.transform();
+    }
+    eng.CreateObject("window", parent).AddComponent<engine::Canvas>().overrideSorting = true;
+  }
+  eng.Step();
+  for (auto _ : state) eng.Step();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FrameWithCanvases)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // N children of one root, each owning two sequences; the whole tree is destroyed in one frame.
 void BM_DestroyOwningSequences(benchmark::State& state) {

@@ -102,27 +102,35 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
   return obj;
 }
 
-GameObject* Engine::Instantiate(std::string_view templatePath, Transform* parent) {
-  const TemplateBuilder* builder = assets_->FindTemplate(templatePath);
-  if (!builder) return nullptr;
+// An empty name keeps the builder's.
+GameObject& Engine::Build(const TemplateBuilder& builder, Transform* parent, std::string_view name) {
   // As a saved object is loaded whole before its components wake: the created calls run once the builder
   // (and any template it instantiates) has set every field.
   ++deferCreates_;
   GameObject* made = nullptr;
   try {
-    made = &(*builder)(*this, parent);
+    made = &builder(*this, parent);
   } catch (...) {
     --deferCreates_;
     RunDeferredCreates();
     throw;
   }
-  GameObject& obj = *made;
-  const size_t slash = templatePath.rfind('/');
-  obj.SetName(std::string(slash == std::string_view::npos ? templatePath : templatePath.substr(slash + 1)));
-  if (parent && obj.transform().parent() != parent) obj.transform().SetParent(parent, false);
+  if (!name.empty()) made->SetName(std::string(name));
+  if (parent && made->transform().parent() != parent) made->transform().SetParent(parent, false);
   --deferCreates_;
   RunDeferredCreates();
-  return &obj;
+  return *made;
+}
+
+GameObject* Engine::Instantiate(std::string_view templatePath, Transform* parent) {
+  const TemplateBuilder* builder = assets_->FindTemplate(templatePath);
+  if (!builder) return nullptr;
+  const size_t slash = templatePath.rfind('/');
+  return &Build(*builder, parent, slash == std::string_view::npos ? templatePath : templatePath.substr(slash + 1));
+}
+
+GameObject& Engine::Instantiate(const TemplateAsset& asset, Transform* parent) {
+  return Build(asset.builder, parent, asset.name);
 }
 
 GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {

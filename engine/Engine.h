@@ -102,6 +102,9 @@ class Engine {
   // Instantiates a registered template ("UI/ShopWindow/ShopWindow"); the instance is named as the template's
   // last path segment and keeps the template's active flag. Null when no such template.
   GameObject* Instantiate(std::string_view templatePath, Transform* parent = nullptr);
+  // Instantiates a loaded template, named as the asset (the builder's name when the asset has none). Either
+  // way the created calls of the template's components run once the builder has finished (engine/Object.h).
+  GameObject& Instantiate(const TemplateAsset& asset, Transform* parent = nullptr);
   // Copies a live object with its subtree (components that support cloning are copied).
   GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
 
@@ -185,6 +188,7 @@ class Engine {
   void Kill(GameObject& obj);  // OnDisable/OnDestroy, token reset, detach; memory freed later
   void KillComponent(Component& c);
   void CreateComponentNow(Component& c);
+  GameObject& Build(const TemplateBuilder& builder, Transform* parent, std::string_view name);
   void RunDeferredCreates();
   void ProcessDestroys();
   void FreeDead();

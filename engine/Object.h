@@ -266,7 +266,7 @@ class Component : public Object {
   virtual void OnGui() {}
   virtual void OnEditorDraw() {}
 
-  // Whether the engine calls OnUpdate/OnLateUpdate/OnFixedUpdate at all (a cheap filter for the frame loop).
+  // Whether the engine calls OnUpdate/OnLateUpdate/OnFixedUpdate at all; read once, when the component is added.
   virtual bool WantsUpdate() const { return true; }
 
   // A copy for Engine::Instantiate(const GameObject&); components that return null are not copied.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Current.h"
+
 namespace engine {
 
 namespace {

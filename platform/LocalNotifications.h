@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Types.h"
 

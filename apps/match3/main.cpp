@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "game/app/ApplicationManager.h"
 #include "game/app/GameEntry.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Render.h"
 #include "engine/ui/UIRect.h"

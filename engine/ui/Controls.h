@@ -1,6 +1,6 @@
 #pragma once
 // Interactive UI controls: button, toggle, slider, scrollbar, input field. They take pointer events through
-// the event system (engine/ui/EventSystem.h) and report through their UIEvent lists. A control that is not
+// the event system (engine/ui/EventSystem.h) and report through their WidgetEvent lists. A control that is not
 // interactable, or not active and enabled, ignores the pointer; its value can still be set from code.
 
 #include <string>

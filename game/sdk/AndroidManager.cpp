@@ -1,6 +1,5 @@
 #include "game/sdk/AndroidManager.h"
 
-#include "engine/Engine.h"
 #include "game/framework/core/EngineLocal.h"
 
 AndroidManager* AndroidManager::Instance() { return StaticInstance<AndroidManager>::Get(); }

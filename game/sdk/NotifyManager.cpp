@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/Application.h"
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "game/framework/utils/Common.h"
 #include "game/framework/core/EngineLocal.h"
+#include "game/framework/utils/Common.h"
 #include "platform/LocalNotifications.h"
 
 // The emoji are single code points, without variation selectors.

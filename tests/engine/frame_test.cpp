@@ -233,6 +233,15 @@ TEST_F(FrameTest, TemplateComponentsAreCreatedOnceTheBuilderHasSetThemUp) {
   outer->transform().Find("hidden")->gameObject().SetActive(true);
   EXPECT_EQ(*j, (std::vector<std::string>{"hidden:create 4", "hidden:enable"}));
 
+  // The same from a loaded template asset (how the game's pool makes its objects), named as the asset.
+  j->clear();
+  auto asset = std::dynamic_pointer_cast<TemplateAsset>(eng().assets().Load("UI/Inner/Inner", AssetKind::Template));
+  ASSERT_TRUE(asset);
+  GameObject& inner = eng().Instantiate(*asset, &outer->transform());
+  EXPECT_EQ(inner.name(), "Inner");
+  EXPECT_EQ(inner.transform().parent(), &outer->transform());
+  EXPECT_EQ(*j, (std::vector<std::string>{"inner built", "inner:create 3", "inner:enable"}));
+
   // Made in code: created inside AddComponent, before the field is set.
   j->clear();
   eng().CreateObject("code").AddComponent<Reads>(j, "code").field = 9;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Application.h"
 #include "platform/LocalNotifications.h"
 #include "platform/NativeBridge.h"
 #include "tests/support/EngineFixture.h"

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 
 namespace detail {

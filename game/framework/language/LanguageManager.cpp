@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <typeinfo>
 
+#include "engine/Application.h"
+#include "engine/Current.h"
 #include "engine/Log.h"
 #include "game/app/ApplicationManager.h"
-#include "game/framework/tables/ConfigManager.h"
-#include "game/framework/tables/DataManager.h"
 #include "game/framework/core/EngineLocal.h"
 #include "game/framework/core/GlobalEvent.h"
+#include "game/framework/tables/ConfigManager.h"
+#include "game/framework/tables/DataManager.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/AnimationCurve.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/ui/Canvas.h"
@@ -18,10 +19,10 @@
 #include "game/app/MainWindow.h"
 #include "game/app/TransitionManager.h"
 #include "game/board/GameManage.h"
-#include "game/framework/ui/ButtonAnimation.h"
 #include "game/framework/core/GlobalEvent.h"
-#include "game/framework/records/RecordManager.h"
 #include "game/framework/core/Timer.h"
+#include "game/framework/records/RecordManager.h"
+#include "game/framework/ui/ButtonAnimation.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/gamedata/CountDownTimerManager.h"
 #include "game/gamedata/UserData.h"

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
 #include "engine/ui/Graphic.h"
-#include "game/framework/tables/ConfigManager.h"
-#include "game/framework/tables/DataManager.h"
 #include "game/framework/core/GlobalEvent.h"
 #include "game/framework/language/LanguageComponent.h"
 #include "game/framework/language/LanguageManager.h"
+#include "game/framework/tables/ConfigManager.h"
+#include "game/framework/tables/DataManager.h"
 #include "tests/game/framework/FrameworkFixture.h"
 
 namespace {
