@@ -160,6 +160,10 @@ class Transform {
 };
 
 class GameObject final : public Object {
+  // Read by every per-frame call: next to the life token, in the object's first cache line.
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;  // activeSelf_ of this object and of every parent
+
  public:
   GameObject(Engine& engine, std::string name);
   ~GameObject() override;
@@ -221,8 +225,6 @@ class GameObject final : public Object {
   std::string name_;
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = true;  // activeSelf_ of this object and of every parent
   bool kept_ = false;
   bool destroyPending_ = false;
   bool dying_ = false;
@@ -276,15 +278,16 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
   static constexpr uint8_t kAllPerFrameCalls = 7;  // bit i: phase list i (fixed, update, late)
+  // The flags the frame loop reads come first, with the owner, in one cache line.
   GameObject* owner_ = nullptr;
   uint8_t perFrameCalls_ = kAllPerFrameCalls;
-  bool createQueued_ = false;  // waiting for a template's builder to finish
-  size_t phaseIndex_[3] = {0, 0, 0};
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
   bool enabledNotified_ = false;  // OnEnable sent and not yet matched by OnDisable
   bool dead_ = false;
+  bool createQueued_ = false;  // waiting for a template's builder to finish
+  size_t phaseIndex_[3] = {0, 0, 0};
   size_t engineIndex_ = 0;
 };
 
