@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "apps/match3/Options.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "game/app/ApplicationManager.h"
 #include "game/app/GameEntry.h"
+#include "game/app/GameIdentity.h"
 #include "game/app/GameSetup.h"
 #include "game/framework/ui/ButtonAnimation.h"
 #include "game/framework/ui/UIManager.h"
@@ -98,13 +100,14 @@ int main(int argc, char** argv) {
   std::cerr << cl.err;
   if (!cl.options) return cl.exitCode;
   Options opts = *cl.options;
+  engine::EngineOptions eo;
+  ApplyGameIdentity(eo);
   const bool dataGiven = !opts.dataDir.empty();
-  if (!dataGiven) opts.dataDir = engine::DefaultPersistentPath().string();
+  if (!dataGiven) opts.dataDir = engine::DefaultPersistentPath(eo.dataFolderName).string();
   if (auto problem = match3app::CheckDataFolder(opts.dataDir, dataGiven)) {
     std::cerr << *problem;
     return 2;
   }
-  engine::EngineOptions eo;
   eo.persistentDataPath = opts.dataDir;
   eo.randomSeed = opts.seed;
   engine::Engine eng(eo);

@@ -1,5 +1,6 @@
 #include "game/meta/GoogleIAP.h"
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "game/framework/core/EngineLocal.h"
 #include "game/framework/records/RecordManager.h"

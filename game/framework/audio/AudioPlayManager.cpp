@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/Application.h"
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Sequence.h"
 #include "game/framework/core/EngineLocal.h"
-#include "game/framework/records/RecordManager.h"
 #include "game/framework/pool/ResourceManager.h"
+#include "game/framework/records/RecordManager.h"
 #include "game/gamedata/ConfigTables.h"
 
 struct AudioPlayManager::State {

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "game/framework/tables/DataTable.h"
+#include "engine/Application.h"
 #include "game/framework/core/ObjectArray.h"
+#include "game/framework/tables/DataTable.h"
 #include "game/gamedata/ConfigTables.h"
 
 class LanguageManager {

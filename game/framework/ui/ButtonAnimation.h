@@ -11,7 +11,7 @@
 #include "engine/Skeleton.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/UIEvent.h"
+#include "engine/ui/WidgetEvent.h"
 #include "game/framework/core/ObjectArray.h"
 
 enum class BtnType { STATIC = 0, BREATHE = 1, ANIM = 2 };
@@ -37,7 +37,7 @@ class ButtonAnimation : public engine::Component,
   engine::Handle<engine::SkeletonAnimator> Animation;
   engine::Handle<engine::SkeletonAnimator> animationState;
   std::string AnimationStaticName;
-  engine::UIEvent<> m_OnClick;
+  engine::WidgetEvent<> m_OnClick;
 
   bool isCallBack = false;
   bool isPointDown = false;

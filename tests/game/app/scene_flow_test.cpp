@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/AnimationCurve.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/ui/Canvas.h"
