@@ -216,6 +216,17 @@ TEST_F(AndroidManagerTest, AdInitSetsTheFlagsFromTheWorkerAndReplaysOnTheMainThr
   EXPECT_EQ(cache().GetInt("Level_150"), 1);
 }
 
+TEST_F(AndroidManagerTest, TheReplayOutlivesTheFirstScene) {
+  RecordManager::SaveRecord(UserData::kUserDataTable, "IsShowPrivacyPolic", false);  // the first scene moves on
+  cache().SetInt("Level_200", 6);                                                    // three seconds of replay
+  Boot(engine::PlatformKind::Android, platform::DependencyStatus::Available);
+  WaitUntilReady();
+  Seconds(4);
+  EXPECT_NE(eng().activeSceneName(), "MainScene");
+  EXPECT_EQ(Count(sent(), "Level_200"), 6);
+  EXPECT_FALSE(cache().HasKey("Level_200"));
+}
+
 TEST_F(AndroidManagerTest, AttributionNamesAreTheMemberNames) {
   EXPECT_EQ(&AdjustSdkMgr::Instance(), &AdjustSdkMgr::Instance());
   EXPECT_EQ(AdjustSdkMgr::ToString(AdjustSdkMgr::EMEventID::IAP_Event), "IAP_Event");
