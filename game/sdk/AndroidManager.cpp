@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/Engine.h"
 #include "game/framework/core/EngineLocal.h"
@@ -25,9 +26,11 @@ std::string Date(const engine::LocalDateTime& d) {
   return buf;
 }
 
+// Stops at the top of the range: a damaged settings file may hold any count.
 void CountInCache(const std::string& e) {
   engine::SettingsStore& settings = Eng().settings();
-  settings.SetInt(e, settings.GetInt(e, 0) + 1);
+  const int n = settings.GetInt(e, 0);
+  settings.SetInt(e, n < std::numeric_limits<int>::max() ? n + 1 : n);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/Sequence.h"
 #include "game/framework/records/RecordManager.h"
 #include "game/gamedata/UserData.h"
@@ -44,6 +46,16 @@ TEST_F(AndroidManagerTest, AOnceEventGoesOutOnceWhenReadyAndOnlineAndIsCountedOt
   Offline();
   android().SendFirebaseEventNormal("IAP_20");
   EXPECT_EQ(cache().GetInt("IAP_20"), 1);
+}
+
+TEST_F(AndroidManagerTest, ACountAtTheTopOfItsRangeStaysThere) {
+  Boot();  // not ready: both kinds are counted
+  for (const char* e : {"IAP_20", "SignIn_4"}) {
+    cache().SetInt(e, std::numeric_limits<int>::max());  // a damaged settings file
+    android().SendFirebaseEventNormal(e);
+    android().SendFirebaseEventOnce(e);
+    EXPECT_EQ(cache().GetInt(e), std::numeric_limits<int>::max()) << e;
+  }
 }
 
 TEST_F(AndroidManagerTest, NormalEventsAreDroppedInTheWindowsEditor) {
