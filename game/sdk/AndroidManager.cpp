@@ -160,8 +160,10 @@ engine::Sequence AndroidManager::dealyUpLog() {
   }
   int64_t t = 0;
   const auto [p, ec] = std::from_chars(firstInstall.data(), firstInstall.data() + firstInstall.size(), t);
-  if (ec != std::errc() || p != firstInstall.data() + firstInstall.size()) {
-    engine::LogError("AndroidManager::dealyUpLog(): \"AdjustEvent\"/\"FirstInstall\" is not a number");
+  // The days after it must still be times: a damaged record may hold any number.
+  if (ec != std::errc() || p != firstInstall.data() + firstInstall.size() ||
+      t > std::numeric_limits<int64_t>::max() - 7 * 86400) {
+    engine::LogError("AndroidManager::dealyUpLog(): \"AdjustEvent\"/\"FirstInstall\" is not a time");
     co_return;
   }
   t += 86400;

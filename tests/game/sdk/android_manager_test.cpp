@@ -159,6 +159,18 @@ TEST_F(LaunchDayTest, OpenDayEventsCountConsecutiveDaysFromTheInstallDay) {
   EXPECT_FALSE(RecordManager::GetBoolRecord(AndroidManager::kAdjustEventTable, "Launch_20260104", false));
 }
 
+TEST_F(LaunchDayTest, AnInstallTimeThatIsNoTimeEndsTheRoutineWithAnError) {
+  for (const char* stored : {"soon", "9223372036854775807"}) {
+    Restart();
+    RecordManager::SaveRecord(AndroidManager::kAdjustEventTable, "FirstInstall", std::string_view(stored));
+    Boot(engine::PlatformKind::Android, platform::DependencyStatus::Available);
+    WaitUntilReady();
+    Seconds(1);
+    EXPECT_TRUE(Logged("\"FirstInstall\" is not a time")) << stored;
+    EXPECT_EQ(Count(sent(), "OpenDay2"), 0) << stored;
+  }
+}
+
 TEST_F(AndroidManagerTest, FocusGainsKeepOneWaitingRoutineAndStillMarkTheDay) {
   Boot();  // the core never becomes ready
   auto& runner = eng().System<engine::SequenceRunner>();
