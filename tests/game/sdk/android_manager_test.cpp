@@ -249,6 +249,13 @@ TEST_F(AndroidManagerTest, TheReplayOutlivesTheFirstScene) {
   EXPECT_NE(eng().activeSceneName(), "MainScene");
   EXPECT_EQ(Count(sent(), "Level_200"), 6);
   EXPECT_FALSE(cache().HasKey("Level_200"));
+  // Coming back to the first scene starts no second check and no second replay.
+  cache().SetInt("Level_200", 1);
+  eng().LoadScene("MainScene");
+  Seconds(1);
+  EXPECT_EQ(eng().activeSceneName(), "MainScene");
+  EXPECT_EQ(core().CheckCount(), 1);
+  EXPECT_EQ(cache().GetInt("Level_200"), 1);
 }
 
 TEST_F(AndroidManagerTest, AttributionNamesAreTheMemberNames) {
