@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "game/framework/core/EngineLocal.h"
+#include "game/framework/records/ParseTool.h"
 #include "game/framework/records/RecordManager.h"
 #include "game/gamedata/ConfigTables.h"
 #include "game/gamedata/UserData.h"
@@ -31,6 +32,16 @@ void CountInCache(const std::string& e) {
   engine::SettingsStore& settings = Eng().settings();
   const int n = settings.GetInt(e, 0);
   settings.SetInt(e, n < std::numeric_limits<int>::max() ? n + 1 : n);
+}
+
+// The once-flag; a damaged one counts as not sent, and the send that follows writes it afresh.
+bool NotSentYet(const std::string& e) {
+  try {
+    return RecordManager::GetBoolRecord(UserData::kUserDataTable, e, true);
+  } catch (const ParseError& err) {
+    engine::LogError("AndroidManager::SendFirebaseEventOnce(): unreadable once-flag " + e + ": " + err.what());
+    return true;
+  }
 }
 
 }  // namespace
@@ -95,7 +106,7 @@ bool AndroidManager::Ready() const {
 
 bool AndroidManager::OnceEvent(const std::string& e) {
   if (Ready()) {
-    if (!RecordManager::GetBoolRecord(UserData::kUserDataTable, e, true)) return false;
+    if (!NotSentYet(e)) return false;
     platform::CloudAppCore::Get().LogEvent(e);
     RecordManager::SaveRecord(UserData::kUserDataTable, e, false);
     return false;

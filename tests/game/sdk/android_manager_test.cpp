@@ -48,6 +48,16 @@ TEST_F(AndroidManagerTest, AOnceEventGoesOutOnceWhenReadyAndOnlineAndIsCountedOt
   EXPECT_EQ(cache().GetInt("IAP_20"), 1);
 }
 
+TEST_F(AndroidManagerTest, AnUnreadableOnceFlagCountsAsNotSentYet) {
+  Boot();
+  android().bFirebaseCheckDependenciesFinish.Set();
+  RecordManager::SaveRecord(UserData::kUserDataTable, "SignIn_5", "maybe");  // a damaged record
+  EXPECT_NO_THROW(android().SendFirebaseEventOnce("SignIn_5"));
+  EXPECT_TRUE(Logged("SignIn_5"));
+  EXPECT_EQ(Count(sent(), "SignIn_5"), 1);
+  EXPECT_FALSE(OnceFlag("SignIn_5"));
+}
+
 TEST_F(AndroidManagerTest, ACountAtTheTopOfItsRangeStaysThere) {
   Boot();  // not ready: both kinds are counted
   for (const char* e : {"IAP_20", "SignIn_4"}) {
