@@ -27,7 +27,14 @@ void BuildGameScene(engine::Engine& eng) {
 void RegisterGameScenes(engine::Engine& eng) {
   eng.RegisterScene(ApplicationManager::MainScene, [](engine::Engine& e) {
     e.CreateObject("MainScene").AddComponent<MainScene>();
-    e.CreateObject("AdInit").AddComponent<AdInit>();
+    // Kept: the first scene gives way after a moment, and the replay of cached events runs as a routine of
+    // this component, as long as it takes, once the core's answer has come (which may be later still). One
+    // per run: a return to this scene finds it there.
+    if (!e.FindObjectOfType<AdInit>(true)) {
+      engine::GameObject& ad = e.CreateObject("AdInit");
+      ad.SetKeptAcrossScenes();
+      ad.AddComponent<AdInit>();
+    }
   });
   eng.RegisterScene(ApplicationManager::LoadingScene,
                     [](engine::Engine& e) { e.CreateObject("LoadingScene").AddComponent<LoadingScene>(); });
