@@ -45,13 +45,15 @@ LevelManage::CodeGrid ReadGrid(const engine::Json& layer, int width, int height,
   if (!layer.is_array()) Fail(source, path, "is not an array");
   if (static_cast<int>(layer.size()) < height)
     Fail(source, path, "has " + std::to_string(layer.size()) + " rows; the board has " + std::to_string(height));
-  LevelManage::CodeGrid grid(static_cast<size_t>(height), std::vector<std::string>(static_cast<size_t>(width)));
+  // A row is sized only once the file has shown it holds that many cells.
+  LevelManage::CodeGrid grid(static_cast<size_t>(height));
   for (int i = 0; i < height; ++i) {
     const engine::Json& row = layer[static_cast<size_t>(i)];
     const std::string rowPath = path + "[" + std::to_string(i) + "]";
     if (!row.is_array()) Fail(source, rowPath, "is not an array");
     if (static_cast<int>(row.size()) < width)
       Fail(source, rowPath, "has " + std::to_string(row.size()) + " cells; the board has " + std::to_string(width));
+    grid[static_cast<size_t>(height - 1 - i)].resize(static_cast<size_t>(width));
     for (int j = 0; j < width; ++j) {
       const engine::Json& cell = row[static_cast<size_t>(j)];
       if (!cell.is_string()) Fail(source, rowPath + "[" + std::to_string(j) + "]", "is not a string");

@@ -174,6 +174,8 @@ TEST_F(LevelFileTest, ABrokenFileIsOneErrorNamingFileAndKeyAndChangesNothing) {
        "gemSpawnChance: is empty"},
       {"unknown floor", [](engine::Json& j) { j["board"]["floor"][0][0] = "Q#0#0"; }, "",
        "board.floor[0][0]: floor kind \"Q\""},
+      {"board far wider than its rows", [](engine::Json& j) { j["board"]["visibleSize"]["width"] = 2000000000; }, "",
+       "board.floor[0]: has 2 cells"},
   };
   for (const Case& c : cases) {
     std::string text = c.text;
