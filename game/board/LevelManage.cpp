@@ -1,6 +1,9 @@
 #include "game/board/LevelManage.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -190,10 +193,20 @@ void LevelManage::LoadLevelData(int level, int loseNum, bool isDifficultLevel) {
   if (!spawn.is_object()) Fail(source, "gemSpawnChance", "is not an object");
   if (spawn.empty()) Fail(source, "gemSpawnChance", "is empty: no candy could ever be drawn");
   std::vector<LevelObject> weights;
+  int64_t total = 0, largest = 0;
   for (auto it = spawn.begin(); it != spawn.end(); ++it) {
     if (!it.value().is_number_integer()) Fail(source, "gemSpawnChance." + it.key(), "is not an integer");
+    const int64_t weight = it.value().get<int64_t>();
+    if (weight < 0) Fail(source, "gemSpawnChance." + it.key(), "is negative");
+    const int64_t counted = std::min<int64_t>(weight, std::numeric_limits<int>::max() + int64_t{1});
+    total += counted;
+    largest = std::max(largest, counted);
     weights.push_back({it.key(), it.value().get<int>()});
   }
+  // A draw sums the weights in an int, and the fast-player adjustment may add a copy of one of them.
+  if (total + largest > std::numeric_limits<int>::max())
+    Fail(source, "gemSpawnChance",
+         "the weights add up to more than " + std::to_string(std::numeric_limits<int>::max()));
   if (isDifficultLevel)
     for (size_t k = 0; k < weights.size(); ++k)
       if (auto w = DifficultWeight(weights.size(), loseNum, k)) weights[k].value = *w;
