@@ -238,7 +238,9 @@ void ScriptedBoardFixture::Record() {
     for (int c = 0; c < b->CandyObjArray.cols(); ++c) {
       Candy* piece = b->GetCandy(r, c);
       if (!piece) continue;
-      const uint64_t recycle = piece->gameObject().GetComponent<PoolObject>()->recycleCount();
+      // A piece a test put on the board by hand may have no pool.
+      const PoolObject* pool = piece->gameObject().GetComponent<PoolObject>();
+      const uint64_t recycle = pool ? pool->recycleCount() : 0;
       const auto old = std::find_if(seen_.begin(), seen_.end(),
                                     [&](const Seen& s) { return s.piece.get() == piece && s.recycle == recycle; });
       if (old == seen_.end() || old->state != piece->state)
