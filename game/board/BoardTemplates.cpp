@@ -67,8 +67,11 @@ EffectManage::Sprites EffectSprites(const std::string& name, int count) {
 
 // The effect manager with its textures, sprites and templates; a later scene's one hands over and goes.
 void PlaceEffectManage(engine::Engine& eng) {
+  // Decided before the component exists: its creation call may run inside AddComponent or after the scene
+  // is built.
+  const bool handsOver = EffectManage::Instance() != nullptr;
   EffectManage& fx = eng.CreateObject("EffectManage").AddComponent<EffectManage>();
-  if (EffectManage::Instance() != &fx) return;
+  if (handsOver) return;
   // By candyType: the six colours and the colour bomb.
   fx.ParticleTexture = TextureRange("pic_candy_mask", 7);
   fx.ParticleTexture2 = TextureRange("pic_candy_light", 7);

@@ -639,6 +639,18 @@ void CandyPool::OnRecycle() {
   if (auto* piece = GetComponent<CandyObj>()) {
     // A parked piece is not destroyed, so nothing would stop its tweens: their steps belong to the use that ended.
     piece->KillPieceTweens();
+    // Pooled effects on the piece go back to their pools rather than be destroyed with the piece's next reset.
+    if (engine::GameObject* fx = piece->fxParent.get()) {
+      const std::vector<engine::Transform*> children = fx->transform().children();
+      for (engine::Transform* child : children)
+        if (auto* pooled = child->gameObject().GetComponent<PoolObject>()) {
+          try {
+            GameObjectManager::DestroyPoolObject(*pooled);
+          } catch (const std::exception& e) {
+            engine::LogError(e.what());
+          }
+        }
+    }
     if (engine::SpriteRenderer* sprite = piece->candySprite.get()) sprite->SetEnabled(false);
     if (engine::SpriteRenderer* skill = piece->candySkillSprite.get()) {
       skill->SetEnabled(false);

@@ -402,6 +402,17 @@ TEST_F(EffectsTest, PoolCountsAreTheSameAfterALevelLeftWithEffectsOut) {
   EXPECT_EQ(counts(), before);
 }
 
+TEST_F(EffectsTest, APooledEffectOnAPieceGoesBackWithThePieceAndOutlivesItsNextUse) {
+  BuildRow("A\n");
+  CandyObj& p = Piece(0, 0);
+  fx().PlayCandyCompose(p);
+  GameScene::DestroyCandyObject(p, 0);
+  EXPECT_EQ(GameObjectManager::ParkedCount("Candy_compose"), 1);
+  ASSERT_EQ(&CandyManage::Instance().CandyInstantiate(0, 0, "B", true, true), &p);
+  Frames(70);
+  EXPECT_EQ(GameObjectManager::ParkedCount("Candy_compose"), 1);
+}
+
 TEST_F(EffectsTest, TheManagerOfANewSceneHandsOverAndGoes) {
   EffectManage* first = EffectManage::Instance();
   ASSERT_TRUE(first);
