@@ -492,10 +492,10 @@ void CandyObj::ShowTip() {
   if (!sprite) return;
   engine::Transform& st = sprite->transform();
   engine::MakeTweenSequence()
-      .Append(engine::TweenScale(st, 1.2f, 0.2))
-      .Append(engine::TweenScale(st, 0.95f, 0.2))
-      .Append(engine::TweenScale(st, 1.1f, 0.2))
-      .Append(engine::TweenScale(st, 1.0f, 0.2))
+      .Append(Scale(st, 1.2f, 0.2))
+      .Append(Scale(st, 0.95f, 0.2))
+      .Append(Scale(st, 1.1f, 0.2))
+      .Append(Scale(st, 1.0f, 0.2))
       .OnComplete(ThisUse([](CandyObj& c) {
         if (engine::GameObject* tip = c.tipFX.get()) tip->SetActive(false);
       }));
@@ -588,10 +588,7 @@ void CandyObj::PlaySkillTAnim() {
   engine::SpriteRenderer* sprite = candySprite.get();
   if (!sprite) return;
   engine::Transform& st = sprite->transform();
-  engine::MakeTweenSequence()
-      .Append(engine::TweenScale(st, 1.6f, 0.15))
-      .Append(engine::TweenScale(st, 0.9f, 0.1))
-      .Append(engine::TweenScale(st, 1.0f, 0.05));
+  engine::MakeTweenSequence().Append(Scale(st, 1.6f, 0.15)).Append(Scale(st, 0.9f, 0.1)).Append(Scale(st, 1.0f, 0.05));
 }
 
 // --- effects and removal hand-offs ---

@@ -426,6 +426,19 @@ TEST_F(PieceAnimTest, AHintMoveNudgesTowardsThePartnerAndEndsAtOrderSix) {
   }
 }
 
+TEST_F(PieceAnimTest, AHintPulseShowsTheGlowUntilItEnds) {
+  BuildRow("A\n");
+  CandyObj& p = Piece(0, 0);
+  p.ShowTip();
+  EXPECT_TRUE(p.tipFX->activeSelf());
+  Frames(12);
+  EXPECT_NEAR(Sprite(p).localScale().x, 1.2f, 1e-3f);
+  EXPECT_FLOAT_EQ(Sprite(p).localScale().z, 0);
+  Frames(36);
+  EXPECT_FALSE(p.tipFX->activeSelf());
+  EXPECT_EQ(Sprite(p).localScale(), (Vec3{1, 1, 0}));
+}
+
 TEST_F(PieceAnimTest, ALinesRemovalPushesItsIdleNeighboursAcrossTheLine) {
   BuildRow("A B C\nD E F\nA B C\n");
   CandyObj& mid = Piece(1, 1);
