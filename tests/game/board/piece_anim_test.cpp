@@ -460,17 +460,17 @@ TEST_F(PieceAnimTest, ALinesRemovalPushesItsIdleNeighboursAcrossTheLine) {
 TEST_F(PieceAnimTest, StepsOfAParkedOrReusedPieceDoNothing) {
   BuildRow("A B\n");
   CandyObj& a = Piece(0, 0);
-  // A swap move whose piece is parked half-way: its end step never runs on the next use.
+  // A swap move whose piece is parked half-way: the move stops and its end step never runs.
   a.Spawn(Piece(0, 1).transform().position(), true);
   Frames(3);
   GameScene::DestroyCandyObject(a, 0);
+  const Vec3 parkedAt = a.transform().position();
+  Frames(10);
+  EXPECT_EQ(a.transform().position(), parkedAt);
+  EXPECT_EQ(a.moveState, CandyMoveState::Move);
+  EXPECT_FALSE(a.GetComponent<engine::Collider2D>()->enabled());
   Candy& again = CandyManage::Instance().CandyInstantiate(0, 0, "G", true, true);
   ASSERT_EQ(&again, &a);  // the pool hands the same object out again
-  a.candySprite->sortingOrder = 7;
-  a.moveState = CandyMoveState::Move;
-  Frames(10);
-  EXPECT_EQ(a.moveState, CandyMoveState::Move);
-  EXPECT_EQ(a.candySprite->sortingOrder, 7);
 
   // A special birth's 0.34 s check, and a timed return, of the use that ended.
   a.ChangeToSkilAnim();
