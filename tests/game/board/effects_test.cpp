@@ -148,6 +148,36 @@ TEST_F(EffectsTest, AColourPiecesRemovalCarriesItsColoursTexturesAndGoesBackToTh
   EXPECT_EQ(Added([&] { p.PlayRemoveEff(true); }), std::vector<engine::GameObject*>{&remove});
 }
 
+TEST_F(EffectsTest, AFishBoxHidesItsPieceUntilItsClipEndsUnlessItIsTheLastHit) {
+  BuildRow("A B\n");
+  CandyObj& box = Piece(0, 0);
+  CandyObj& last = Piece(0, 1);
+  const auto fish =
+      Added([&] { fx().PlayFishRemove(box, "fx_pangxiao_fish01_wuyu", true, false); }, box.fxParent.get());
+  ASSERT_EQ(fish.size(), 1u);
+  fx().PlayFishRemove(last, "fx_pangxiao_fish01_wuyu", true, true);
+  EXPECT_FALSE(box.candySprite->enabled());
+  const double clip = fish[0]->GetComponent<engine::SkeletonAnimator>()->current()->duration();
+  Frames(static_cast<int>(clip * 60) + 2);
+  EXPECT_TRUE(box.candySprite->enabled());
+  EXPECT_FALSE(last.candySprite->enabled());
+}
+
+TEST_F(EffectsTest, AHoneyJarStageAndTheBreadMakerShowTheirOwnEffects) {
+  BuildRow("MB MFG1\n");
+  EXPECT_EQ(AddedNames([&] { fx().PlayCandyRemoveMFG(Piece(0, 1), 2); }), Names{"fx_mifengguan_02"});
+  CandyObj& maker = Piece(0, 0);
+  auto* skeleton = maker.Anim ? maker.Anim->GetComponent<engine::SkeletonAnimator>() : nullptr;
+  if (!skeleton) {
+    // The test piece table gives the bread maker no animation: give it one.
+    maker.Anim =
+        &GameObjectManager::CreateGameObject("GameScene/GameObj/Anim/Breadmaker/breadmaker", maker.fxParent.get());
+    skeleton = maker.Anim->GetComponent<engine::SkeletonAnimator>();
+  }
+  EXPECT_TRUE(AddedNames([&] { fx().PlayBreadmaker(maker, "breadmaker_02"); }).empty());
+  EXPECT_EQ(skeleton->currentClipName(), "breadmaker_02");
+}
+
 TEST_F(EffectsTest, AnEffectCreatedAtACellIsDestroyedAfterItsTime) {
   BuildRow("A\n");
   const auto added = Added([&] { fx().PlayJellyRemove(0, 0); });

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/board/CandyObj.h"
 #include "game/board/GameManage.h"
 #include "game/board/LevelManage.h"
+#include "game/board_rules/EffectManage.h"
 #include "game/framework/pool/GameObjectManager.h"
 #include "game/level/GameScene.h"
 #include "tests/support/ScriptedBoard.h"
@@ -77,14 +80,27 @@ TEST_F(GameSceneTest, ATypeFourTargetPieceAtRestBelowTheCollectionRowIsCountedAn
     CandyObj& piece = Piece(c.row, c.row == 0 ? (std::string(c.key) == "H" ? 0 : 1) : 1);
     ASSERT_EQ(piece.key, c.key) << c.what;
     piece.onShaking = c.shaking;
+    engine::GameObject& fxParent = *EffectManage::Instance()->FxParent();
+    std::vector<engine::Transform*> before = fxParent.transform().children();
     piece.MoveEnd(1);
     EXPECT_EQ(scene.iTargetNum, c.counted ? 1 : 0) << c.what;
     EXPECT_EQ(scene.iTargetMoveNum, c.counted ? 1 : 0) << c.what;
     EXPECT_EQ(board().bCheckCreateTarget, c.counted) << c.what;
     EXPECT_EQ(piece.state, c.counted ? CandyState::WaitRemove : CandyState::None) << c.what;
+    // A new effect of that name on the collection row, in the piece's column.
+    auto named = [&](std::string_view name) {
+      for (engine::Transform* t : fxParent.transform().children())
+        if (t->gameObject().name() == name && std::find(before.begin(), before.end(), t) == before.end())
+          return t->localPosition() == GameManage::GetPositionByRowCol(0, piece.col);
+      return false;
+    };
+    EXPECT_EQ(named("jam_lianyi"), c.counted) << c.what;
     if (c.counted) {
       Frames(2);
       EXPECT_EQ(piece.candySprite->transform().localScale().x, 0) << c.what;
+      EXPECT_FALSE(named("jam_lianyi_baodian"));
+      Frames(41);
+      EXPECT_TRUE(named("jam_lianyi_baodian")) << c.what;
     }
     board().ExitGame();
   }
