@@ -14,11 +14,11 @@
 namespace {
 
 enum class Root { Particle, Skeleton, Line, MQLine };
-enum class Part { Particle, Sprite };
+enum class ChildKind { Particle, Sprite };
 
 struct Child {
   std::string_view path;
-  Part part;
+  ChildKind kind;
 };
 
 struct FxTemplate {
@@ -31,8 +31,8 @@ struct FxTemplate {
 const std::vector<FxTemplate>& Templates() {
   static const std::vector<FxTemplate> list = {
       // pooled
-      {"FXPre/Remove/candy_remove", true, Root::Particle, {{"light/pic_candy", Part::Particle}}},
-      {"FXPre/Remove/candy_remove_light", true, Root::Particle, {{"candy_light", Part::Particle}}},
+      {"FXPre/Remove/candy_remove", true, Root::Particle, {{"light/pic_candy", ChildKind::Particle}}},
+      {"FXPre/Remove/candy_remove_light", true, Root::Particle, {{"candy_light", ChildKind::Particle}}},
       {"FXPre/Remove/potting/fx_potting_remove", true, Root::Skeleton, {}},
       {"FXPre/Remove/potting/fx_potting_02_remove", true, Root::Skeleton, {}},
       {"FXPre/Remove/mifengguan/fx_mifengguan_01", true, Root::Particle, {}},
@@ -41,13 +41,15 @@ const std::vector<FxTemplate>& Templates() {
       {"FXPre/Candy_compose/Candy_compose",
        true,
        Root::Particle,
-       {{"Candy_compose_light_02", Part::Particle},
-        {"Candy_compose_light", Part::Particle},
-        {"Candy_compose_circle_kuosan", Part::Particle}}},
+       {{"Candy_compose_light_02", ChildKind::Particle},
+        {"Candy_compose_light", ChildKind::Particle},
+        {"Candy_compose_circle_kuosan", ChildKind::Particle}}},
       {"FXPre/Skill/Skill_H/Skill_H",
        true,
        Root::Particle,
-       {{"cjb", Part::Sprite}, {"huang_jiantou_L", Part::Sprite}, {"jiantou_R/huang_jiantou_R", Part::Sprite}}},
+       {{"cjb", ChildKind::Sprite},
+        {"huang_jiantou_L", ChildKind::Sprite},
+        {"jiantou_R/huang_jiantou_R", ChildKind::Sprite}}},
       {"FXPre/Skill/Skill_HH/Skill_HH", true, Root::Particle, {}},
       {"FXPre/Skill/Skill_T/Skill_T", true, Root::Particle, {}},
       {"FXPre/Skill/Skill_T2/Skill_T2", true, Root::Particle, {}},
@@ -90,13 +92,13 @@ const std::vector<FxTemplate>& Templates() {
       {"FXPre/Candy_skill_compose/Candy_skill_3H_compose/Candy_skill_3H_compose_light",
        false,
        Root::Particle,
-       {{"fx_candy_compose_zi_light_01", Part::Sprite}}},
+       {{"fx_candy_compose_zi_light_01", ChildKind::Sprite}}},
       {"FXPre/Candy_skill_compose/Candy_skill_3H_compose/Candy_skill_3H_compose_line", false, Root::Particle, {}},
       {"FXPre/Candy_skill_compose/Candy_skill_3H_compose/Candy_skill_3H_compose_boom", false, Root::Particle, {}},
       {"FXPre/Candy_skill_compose/Candy_skill_3HV_compose/Candy_skill_3HV_compose_light",
        false,
        Root::Particle,
-       {{"fx_candy_compose_zi_light_01", Part::Sprite}}},
+       {{"fx_candy_compose_zi_light_01", ChildKind::Sprite}}},
       {"FXPre/Candy_skill_compose/Candy_skill_3HV_compose/Candy_skill_3HV_compose_line", false, Root::Particle, {}},
       {"FXPre/Candy_skill_compose/Candy_skill_3HV_compose/Candy_skill_3HV_compose_boom", false, Root::Particle, {}},
       {"FXPre/Double_caiqiu/Double_caiqiu_compose/Double_caiqiu_compose", false, Root::Particle, {}},
@@ -120,7 +122,7 @@ engine::GameObject& Build(engine::Engine& eng, engine::Transform* parent, const 
       at = next ? next : &eng.CreateObject(part, at).transform();
       rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
     }
-    if (child.part == Part::Particle)
+    if (child.kind == ChildKind::Particle)
       at->gameObject().AddComponent<engine::ParticleRenderer>();
     else
       at->gameObject().AddComponent<engine::SpriteRenderer>();
