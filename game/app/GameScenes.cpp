@@ -8,6 +8,7 @@
 #include "game/app/TemplateWidgets.h"
 #include "game/app/TransitionManager.h"
 #include "game/board/BoardTemplates.h"
+#include "game/level/GameScene.h"
 #include "game/map/LevelScene.h"
 #include "game/map/LevelSceneLayout.h"
 #include "game/meta/PrivacyPolicyWindow.h"
@@ -18,6 +19,8 @@ namespace {
 void BuildGameScene(engine::Engine& eng) {
   BuildBoardObjects(eng);
   engine::GameObject& canvas = templates::SceneCanvas(eng, "Canvas");
+  GameScene& scene = eng.CreateObject("GameScene").AddComponent<GameScene>();
+  scene.TargetMoveParent = &eng.CreateObject("TargetMoveParent", &canvas.transform());
   templates::Button(eng, canvas.transform(), "Btn_Back", "Map", {-250, 560}, {180, 90},
                     [] { GameEntry::ChangeScene(ApplicationManager::LevelScene); });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -312,4 +313,11 @@ std::string CandyManage::GetRandomCandy2() const {
     }
   }
   return best;
+}
+
+float CandyManage::GetOneTime() {
+  const engine::Vec3 a = GameManage::GetPositionByRowCol(0, 0);
+  const engine::Vec3 b = GameManage::GetPositionByRowCol(0, 1);
+  const float d = std::hypot(b.x - a.x, b.y - a.y, b.z - a.z);
+  return 0.02f + d * DataManage::Instance().fSpeed;
 }
