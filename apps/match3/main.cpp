@@ -13,6 +13,7 @@
 #include "apps/match3/Options.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "game/app/ApplicationManager.h"
 #include "game/app/GameEntry.h"
 #include "game/app/GameIdentity.h"
@@ -126,6 +127,11 @@ int main(int argc, char** argv) {
   });
   UISystemEvent::RegisterAllUIEvent(UIEvent::OnClose, [&](UIWindowBase& w, const ObjectArray&) {
     std::cout << player.Stamp() << "window closed: " << w.UIName() << std::endl;
+  });
+  // The map's reward credits, its input mask and its guides, as they happen.
+  eng.logger().AddMainThreadCallback([&](const std::string& message, const std::string&, engine::LogKind) {
+    for (std::string_view shown : {"credit ", "mask ", "guide "})
+      if (message.starts_with(shown)) std::cout << player.Stamp() << message << std::endl;
   });
   InstallGame(eng);
   if (opts.store)

@@ -17,3 +17,5 @@ void LevelSceneEvent::Init() {
   UserData::Instance().initGame = false;
   if (LevelScene* scene = LevelScene::Instance()) scene->initEnd = true;
 }
+
+void LevelSceneEvent::StarChestAdd() { UserData::Instance().AddUserStarBox(); }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Skeleton.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
@@ -20,7 +21,9 @@
 #include "game/map/LevelSceneBtn.h"
 #include "game/map/LevelSceneEvent.h"
 #include "game/map/LevelSceneExitGameWindow.h"
+#include "game/map/LevelSceneFX.h"
 #include "game/map/LevelSceneGuid.h"
+#include "game/map/LevelSceneLiveBox.h"
 #include "game/map/LevelScenePages.h"
 #include "game/map/LevelScrollView.h"
 #include "game/map/MapControl.h"
@@ -28,6 +31,7 @@
 #include "game/map/NestedScrollRect.h"
 #include "game/meta/BuyLivesWindow.h"
 #include "game/meta/LevelChestTipWindow.h"
+#include "game/meta/RateUsWindow.h"
 #include "game/meta/SettingWindow.h"
 #include "game/meta/ShopGold.h"
 #include "game/meta/ShopPakage.h"
@@ -111,7 +115,7 @@ GameObject& HandlerButton(engine::Engine& eng, LevelSceneBtn& btns, Transform& p
   return button;
 }
 
-void BuildTopBar(engine::Engine& eng, Transform& canvas, LevelScene& scene, LevelSceneBtn& btns) {
+void BuildTopBar(engine::Engine& eng, Transform& canvas, LevelScene& scene, LevelSceneBtn& btns, LevelSceneFX& fx) {
   GameObject& top = Node(eng, canvas, "Top", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {kScreenWidth, 150});
   top.AddComponent<engine::Image>().raycastTarget = false;
   scene.topTrs = top.GetComponent<UIRect>();
@@ -121,11 +125,17 @@ void BuildTopBar(engine::Engine& eng, Transform& canvas, LevelScene& scene, Leve
   infinite.AddComponent<engine::Image>().SetSprite(Art(eng, "Top/life_icon_infinite"));
   infinite.SetActive(false);
   scene.lifeIcon = &heart;
+  fx.lifeTrs = &heart;
   scene.lifeIconInfiniteLife = &infinite;
   scene.Top_LifeText = &TextOf(templates::Label(eng, top.transform(), "Top_LifeText", "", {-300, -70}, {80, 60}));
   scene.Top_LifeStateText =
       &TextOf(templates::Label(eng, top.transform(), "Top_LifeStateText", "", {-190, -70}, {140, 60}, 26));
   HandlerButton(eng, btns, top.transform(), "Btn_AddLife", "+", {-90, -70}, {60, 60}, "ClickAddLife");
+  // The coin icon sits in a group of its own: a landing coin pulses the icon's parent.
+  GameObject& gold = templates::Panel(eng, top.transform(), "GoldGroup", {-30, -70}, {70, 70});
+  GameObject& coin = templates::Panel(eng, gold.transform(), "GoldIcon", {0, 0}, {70, 70});
+  coin.AddComponent<engine::Image>().SetSprite(Art(eng, "Top/gold_icon"));
+  fx.goldTrs = &coin;
   scene.Top_GoldText = &TextOf(templates::Label(eng, top.transform(), "Top_GoldText", "", {60, -70}, {160, 60}));
   HandlerButton(eng, btns, top.transform(), "Btn_AddGold", "+", {170, -70}, {60, 60}, "ClickAddGold");
   HandlerButton(eng, btns, top.transform(), "Btn_Setting", "", {300, -70}, {80, 80}, "ClickSetting");
@@ -163,13 +173,26 @@ void BuildLivesPage(engine::Engine& eng, Transform& strip, LevelScene& scene, Le
   scene.livesContentSizeFitter->SetEnabled(false);
   language.livesTitle = &TextOf(templates::Label(eng, page.transform(), "LivesTitle", "", {0, 420}, {400, 80}, 40));
   language.livesTip = &TextOf(templates::Label(eng, page.transform(), "LivesTip", "", {0, 340}, {600, 60}));
+  LevelSceneLiveBox& box = page.AddComponent<LevelSceneLiveBox>();
+  GameObject& rows = templates::Panel(eng, page.transform(), "Rows", {0, 0}, {660, 560});
+  if (GameObject* row = eng.Instantiate(LevelSceneLiveBox::kRowTemplate, &rows.transform())) {
+    row->SetActive(false);
+    box.item = row->GetComponent<LifeBoxItem>();
+  }
+  GameObject& empty = templates::Label(eng, page.transform(), "NoLiveItem", "No lives waiting.", {0, 0}, {500, 80});
+  empty.SetActive(false);
+  box.noLiveItem = &empty;
+  GameObject& tip = templates::Label(eng, page.transform(), "LiveTipText", "Your lives are full!", {0, 0}, {500, 60});
+  tip.AddComponent<engine::Outline>();
+  tip.SetActive(false);
+  box.tipText = &TextOf(tip);
   adapter.liveBG = bg.GetComponent<UIRect>();
   adapter.liveObj = page.GetComponent<UIRect>();
 }
 
 void BuildMapPage(engine::Engine& eng, Transform& strip, LevelScene& scene, LevelSceneBtn& btns,
                   LevelSceneLanguage& language, LevelAdapter& adapter, LevelScrollView& pager,
-                  engine::ScrollView& pages) {
+                  engine::ScrollView& pages, LevelSceneFX& fx, LevelSceneGuid& guide) {
   GameObject& bg = Column(eng, strip, "MainBG");
   bg.AddComponent<engine::Image>();
   GameObject& page = Column(eng, strip, "MainObj");
@@ -226,13 +249,53 @@ void BuildMapPage(engine::Engine& eng, Transform& strip, LevelScene& scene, Leve
   scene.Mian_UserLevelText = &label;
   scene.playLabelOutline = &label.gameObject().AddComponent<engine::Outline>();
   scene.LevelBtn = &play;
+  fx.playBtn = &play;
 
   GameObject& star =
       HandlerButton(eng, btns, page.transform(), "Btn_StarBox", "", {-280, 300}, {120, 120}, "ClickStarBox");
   language.starchestopen = &LabelOf(star);
+  // Each part of a chest group draws in its own order, so that a guide can lift it above the darkening.
+  auto sorted = [&eng](GameObject& group, std::string name, int order, Vec2 pos, Vec2 size) -> GameObject& {
+    GameObject& part = templates::Panel(eng, group.transform(), std::move(name), pos, size);
+    engine::Canvas& layer = part.AddComponent<engine::Canvas>();
+    layer.overrideSorting = true;
+    layer.sortingOrder = order;
+    return part;
+  };
+  sorted(star, "StarBox", LevelSceneGuid::kIcon, {0, 0}, {120, 120})
+      .AddComponent<engine::Image>()
+      .SetSprite(Art(eng, "Map/star_box"));
+  sorted(star, "StarBoxFullLabel", LevelSceneGuid::kLabel, {0, -70}, {120, 40});
+  fx.starBox = &star;
+  guide.starBox = &star;
   GameObject& magic =
       HandlerButton(eng, btns, page.transform(), "Btn_MagicBox", "", {280, 300}, {120, 120}, "ClickMagicBox");
   language.levelchestopen = &LabelOf(magic);
+  sorted(magic, "LevelBox", LevelSceneGuid::kIcon, {0, 0}, {120, 120})
+      .AddComponent<engine::Image>()
+      .SetSprite(Art(eng, "Map/level_box"));
+  sorted(magic, "MagicBoxFullLabel", LevelSceneGuid::kLabel, {0, -70}, {120, 40});
+  guide.levelBox = &magic;
+  guide.scrollView = &pager;
+  GameObject& mask = templates::Panel(eng, page.transform(), "GuidMask", {0, 0}, {kScreenWidth, 2000});
+  engine::Image& dark = mask.AddComponent<engine::Image>();
+  dark.SetColor(engine::Color{0, 0, 0, 0.6f});
+  engine::Canvas& maskLayer = mask.AddComponent<engine::Canvas>();
+  maskLayer.overrideSorting = true;
+  maskLayer.sortingOrder = 10;
+  mask.SetActive(false);
+  guide.guidMask = &mask;
+  auto panel = [&](const char* name, const char* text, Vec2 pos) -> GameObject* {
+    GameObject& p = templates::Label(eng, page.transform(), name, text, pos, {520, 120});
+    engine::Canvas& layer = p.AddComponent<engine::Canvas>();
+    layer.overrideSorting = true;
+    layer.sortingOrder = LevelSceneGuid::kRaisedLabel;
+    p.SetActive(false);
+    return &p;
+  };
+  guide.starBoxGuid = panel("StarBoxGuid", "Collect stars to open the star chest!", {-60, 160});
+  guide.levelBoxOpenGuid = panel("LevelBoxOpenGuid", "The level chest is ready: tap it!", {60, 160});
+  guide.starBoxOpenGuid = panel("StarBoxOpenGuid", "The star chest is full: tap it!", {-60, 160});
 #if MATCH3_DEV_TOOLS
   // Shown only by the developer switch.
   HandlerButton(eng, btns, page.transform(), "Btn_Test", "CDK", {-280, 120}, {120, 80}, "ClickTest").SetActive(false);
@@ -303,7 +366,8 @@ void BuildLevelScene(engine::Engine& eng) {
   LevelScene& scene = root.AddComponent<LevelScene>();
   LevelSceneBtn& btns = root.AddComponent<LevelSceneBtn>();
   root.AddComponent<LevelSceneEvent>();
-  root.AddComponent<LevelSceneGuid>();
+  LevelSceneGuid& guide = root.AddComponent<LevelSceneGuid>();
+  LevelSceneFX& fx = root.AddComponent<LevelSceneFX>();
   LevelSceneManager& manager = root.AddComponent<LevelSceneManager>();
   LevelSceneLanguage& language = root.AddComponent<LevelSceneLanguage>();
   for (size_t k = 0; k < manager.mapBGSprite.size(); ++k)
@@ -343,9 +407,9 @@ void BuildLevelScene(engine::Engine& eng) {
 
   BuildShopPage(eng, strip.transform(), scene, language, adapter);
   BuildLivesPage(eng, strip.transform(), scene, language, adapter);
-  BuildMapPage(eng, strip.transform(), scene, btns, language, adapter, pager, pages);
+  BuildMapPage(eng, strip.transform(), scene, btns, language, adapter, pager, pages, fx, guide);
   BuildSocialPages(eng, strip.transform(), adapter);
-  BuildTopBar(eng, canvas.transform(), scene, btns);
+  BuildTopBar(eng, canvas.transform(), scene, btns, fx);
   adapter.topTrs = scene.topTrs;
   BuildTabBar(eng, canvas.transform(), scene, btns, language);
 
@@ -364,6 +428,11 @@ void BuildLevelScene(engine::Engine& eng) {
   scrollbar.onValueChanged.AddListener([sceneHandle](float v) {
     if (LevelScene* s = sceneHandle.get()) s->OnScrollScrollBarValueChange(v);
   });
+
+  // Flying rewards pass above everything of the scene.
+  GameObject& fxLayer =
+      Node(eng, canvas.transform(), "FXParent", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  fx.fxParent = &fxLayer;
 
   root.SetActive(true);
   canvas.SetActive(true);
@@ -438,7 +507,47 @@ void RegisterLevelSceneTemplates(engine::Assets& assets) {
     return row;
   });
 
+  assets.RegisterTemplate(LevelSceneLiveBox::kRowTemplate, [](engine::Engine& eng, Transform* parent) -> GameObject& {
+    GameObject& row = eng.CreateObject("LifeBoxItem", parent);
+    Rect(row, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {640, 110});
+    row.AddComponent<engine::Image>();
+    LifeBoxItem& item = row.AddComponent<LifeBoxItem>();
+    GameObject& icon = templates::Panel(eng, row.transform(), "Icon", {-260, 0}, {80, 80});
+    icon.AddComponent<engine::Image>().SetSprite(Art(eng, "Top/life_icon"));
+    item.iconImage = &icon;
+    item.starInfo = &TextOf(templates::Label(eng, row.transform(), "Name", "", {-40, 0}, {320, 60}));
+    engine::Handle<LifeBoxItem> self(item);
+    templates::Button(eng, row.transform(), "Btn_Get", "Get", {230, 0}, {150, 80}, [self] {
+      if (LifeBoxItem* i = self.get()) i->OnClickGetLife();
+    });
+    return row;
+  });
+  auto picture = [&assets](std::string path, bool layer) {
+    assets.RegisterTemplate(path, [path, layer](engine::Engine& eng, Transform* parent) -> GameObject& {
+      GameObject& obj = eng.CreateObject(path.substr(path.rfind('/') + 1), parent);
+      engine::RectOf(obj).SetSizeDelta({100, 100});
+      engine::Image& image = obj.AddComponent<engine::Image>();
+      image.raycastTarget = false;
+      if (layer) obj.AddComponent<engine::Canvas>();
+      return obj;
+    });
+  };
+  picture(LevelSceneFX::kStarTemplate, false);
+  picture(LevelSceneFX::kPropTemplate, true);
+  picture(LevelSceneFX::kPropUI2Template, true);
+  for (const char* fx : {LevelSceneFX::kCoinBurstTemplate, LevelSceneFX::kPropLightTemplate,
+                         LevelSceneFX::kPropEndTemplate, LevelSceneFX::kKeyTemplate, LevelSceneFX::kKeyBurstTemplate,
+                         LevelSceneFX::kLifeTemplate, LevelSceneFX::kLifeBurstTemplate})
+    picture(fx, false);
+  assets.RegisterTemplate(LevelSceneFX::kCoinTemplate, [](engine::Engine& eng, Transform* parent) -> GameObject& {
+    GameObject& coin = eng.CreateObject("fx_coin_rotation", parent);
+    engine::RectOf(coin).SetSizeDelta({80, 80});
+    coin.AddComponent<engine::SkeletonAnimator>(LevelSceneFX::kCoinSkeleton, "animation", true);
+    return coin;
+  });
+
   templates::RegisterPlainWindow<UIMaskWindow>(assets, "UIMaskWindow", UIType::PopUp);
+  RegisterRateUsWindowTemplate(assets);
   RegisterLevelSceneExitGameWindowTemplate(assets);
   RegisterPlayWindowTemplate(assets);
   RegisterBuyLivesWindowTemplate(assets);

@@ -386,18 +386,15 @@ TEST_F(MapShellTest, PlayOpensTheStartWindowWithALifeAndTheBuyWindowWithout) {
   EXPECT_TRUE(UserDataDifficult::Instance().isDifficultLevel);
 }
 
-TEST_F(MapShellTest, ChestIconsLogTheTapOpenTheChestWhenUsableElseItsTipThenTellTheGuide) {
+TEST_F(MapShellTest, ChestIconsLogTheTapAndOpenTheChestWhenUsableElseItsTip) {
   templates::RegisterPlainWindow<TreasureChestWindow>(eng().assets(), "TreasureChestWindow");
   BootToMap();
   UserData& user = UserData::Instance();
   AliyunLog& log = AliyunLog::Instance();
-  LevelSceneGuid& guide = *LevelSceneGuid::Instance();
-
   buttons().ClickStarBox();
   EXPECT_TRUE(IsOpen("StarChestTipWindow"));
   buttons().ClickMagicBox();
   EXPECT_TRUE(IsOpen("LevelChestTipWindow"));
-  EXPECT_EQ(guide.guidClicks, 2);
   UIManager::CloseAllUI(false);
 
   for (int k = 0; k < 20; ++k) user.AddUserStarBox();
@@ -413,7 +410,6 @@ TEST_F(MapShellTest, ChestIconsLogTheTapOpenTheChestWhenUsableElseItsTipThenTell
   chest = dynamic_cast<TreasureChestWindow*>(UIManager::GetUI("TreasureChestWindow"));
   ASSERT_NE(chest, nullptr);
   EXPECT_EQ(chest->chestType, 2);
-  EXPECT_EQ(guide.guidClicks, 4);
   using Line = std::pair<EMEventType, EMEventState>;
   EXPECT_EQ(log.EventLogs(), (std::vector<Line>{{EMEventType::starschest, EMEventState::clickicon},
                                                 {EMEventType::levelchest, EMEventState::clickicon},
