@@ -58,7 +58,9 @@ TEST_F(MapGuideTest, EachGuideShowsOnceWhenDueAndAChestTapEndsIt) {
     EXPECT_TRUE(Shown(g.guidMask));
     EXPECT_TRUE(Shown(g.*c.panel)) << c.name;
     EXPECT_EQ(Order(c.icon), 15) << c.name;
-    if (c.label) EXPECT_EQ(Order(c.label), 16) << c.name;
+    if (c.label) {
+      EXPECT_EQ(Order(c.label), 16) << c.name;
+    }
     EXPECT_TRUE(g.scrollView->stopMove);
 
     // Guarded buttons do nothing while it shows.
