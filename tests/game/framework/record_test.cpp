@@ -10,11 +10,11 @@
 
 #include "engine/Assets.h"
 #include "engine/Engine.h"
-#include "game/framework/tables/ConfigManager.h"
+#include "game/framework/pool/ResourceIOTool.h"
 #include "game/framework/records/JsonTool.h"
 #include "game/framework/records/PathTool.h"
 #include "game/framework/records/RecordManager.h"
-#include "game/framework/pool/ResourceIOTool.h"
+#include "game/framework/tables/ConfigManager.h"
 #include "tests/game/framework/CommaLocale.h"
 #include "tests/support/EngineFixture.h"
 
@@ -47,6 +47,11 @@ class RecordTest : public testsupport::EngineFixture {
  protected:
   fs::path Folder() const { return dataDir() / "data" / "Record"; }
   fs::path File(std::string_view table) const { return Folder() / (std::string(table) + ".json"); }
+  // The table's file at rest: the journal folded into it first.
+  std::string Saved(std::string_view table) {
+    RecordManager::FoldJournal();
+    return FileBytes(File(table));
+  }
   std::vector<std::string> FolderEntries() const {
     std::vector<std::string> out;
     if (fs::exists(Folder()))
@@ -66,16 +71,18 @@ TEST_F(RecordTest, ReadingATableWithoutFileCreatesNothing) {
 
 TEST_F(RecordTest, FirstSaveWritesTheExactFile) {
   ASSERT_TRUE(RecordManager::SaveRecord("UserData", "UserLife", 5));
-  const std::string bytes = FileBytes(File("UserData"));
+  const std::string bytes = Saved("UserData");
   EXPECT_EQ(bytes, R"({"UserLife":"{\"m_type\":2,\"m_content\":\"5\",\"m_enumType\":\"\"}"})");
   EXPECT_EQ(bytes.size(), 69u);
-  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"UserData.json"});  // no temporary left behind
+  // No temporary left behind; the journal stays, empty once folded.
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"UserData.json", "records.journal"}));
+  EXPECT_EQ(FileBytes(Folder() / "records.journal"), "");
 }
 
 TEST_F(RecordTest, KindsAreReplacedAndReadAsTheGetterAsks) {
   RecordManager::SaveRecord("UserData", "Music", true);
   RecordManager::SaveRecord("UserData", "Music", 7);
-  EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("Music", 2, "7") + "}");
+  EXPECT_EQ(Saved("UserData"), "{" + Member("Music", 2, "7") + "}");
 
   RecordManager::SaveRecord("UserData", "Text12", "12");
   RecordManager::SaveRecord("UserData", "Int12", 12);
@@ -89,10 +96,10 @@ TEST_F(RecordTest, KindsAreReplacedAndReadAsTheGetterAsks) {
 
 TEST_F(RecordTest, AGetterThatCannotParseThrowsAndWritesNothing) {
   RecordManager::SaveRecord("UserData", "Name", "abc");
-  const std::string before = FileBytes(File("UserData"));
+  const std::string before = Saved("UserData");
   EXPECT_THROW(RecordManager::GetIntRecord("UserData", "Name", 1), ParseError);
   EXPECT_THROW(RecordManager::GetBoolRecord("UserData", "Name", true), ParseError);
-  EXPECT_EQ(FileBytes(File("UserData")), before);
+  EXPECT_EQ(Saved("UserData"), before);
   EXPECT_THROW(RecordManager::GetData("UserData").GetRecord("Missing"), std::out_of_range);
   try {
     RecordManager::GetData("UserData").GetRecord("Missing");
@@ -105,8 +112,8 @@ TEST_F(RecordTest, SixtyFourBitValuesAreDecimalText) {
   RecordManager::SaveRecord("CountDownTimer", "StartTime_Life", int64_t{1767268800});
   RecordManager::SaveRecord("CountDownTimer", "Neg", int64_t{-5});
   RecordManager::SaveRecord("CountDownTimer", "Big", int64_t{9000000000});
-  EXPECT_EQ(FileBytes(File("CountDownTimer")), "{" + Member("StartTime_Life", 0, "1767268800") + "," +
-                                                   Member("Neg", 0, "-5") + "," + Member("Big", 0, "9000000000") + "}");
+  EXPECT_EQ(Saved("CountDownTimer"), "{" + Member("StartTime_Life", 0, "1767268800") + "," + Member("Neg", 0, "-5") +
+                                         "," + Member("Big", 0, "9000000000") + "}");
   Restart();
   EXPECT_EQ(RecordManager::GetIntRecord("CountDownTimer", "StartTime_Life", -1), 1767268800);
   EXPECT_EQ(RecordManager::GetIntRecord("CountDownTimer", "Neg", 0), -5);
@@ -119,8 +126,8 @@ TEST_F(RecordTest, KeysKeepTheirOrderAndNewKeysGoLast) {
   Restart();
   RecordManager::SaveRecord("UserData", "b", "two");
   RecordManager::SaveRecord("UserData", "d", 4);
-  EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("a", 2, "1") + "," + Member("b", 0, "two") + "," +
-                                             Member("c", 2, "3") + "," + Member("d", 2, "4") + "}");
+  EXPECT_EQ(Saved("UserData"), "{" + Member("a", 2, "1") + "," + Member("b", 0, "two") + "," + Member("c", 2, "3") +
+                                   "," + Member("d", 2, "4") + "}");
 }
 
 TEST_F(RecordTest, AKeyGivenTwiceTakesItsLastValueInItsFirstPlace) {
@@ -128,15 +135,14 @@ TEST_F(RecordTest, AKeyGivenTwiceTakesItsLastValueInItsFirstPlace) {
           "\xEF\xBB\xBF { " + Member("a", 2, "1") + " ,\n" + Member("b", 2, "2") + ", " + Member("a", 2, "9") + " } ");
   EXPECT_EQ(RecordManager::GetIntRecord("UserData", "a", 0), 9);
   RecordManager::SaveRecord("UserData", "c", 3);
-  EXPECT_EQ(FileBytes(File("UserData")),
-            "{" + Member("a", 2, "9") + "," + Member("b", 2, "2") + "," + Member("c", 2, "3") + "}");
+  EXPECT_EQ(Saved("UserData"), "{" + Member("a", 2, "9") + "," + Member("b", 2, "2") + "," + Member("c", 2, "3") + "}");
 }
 
 TEST_F(RecordTest, CleanRecordLeavesAnEmptyObject) {
   RecordManager::SaveRecord("Activity", "a", 1);
   Restart();  // the table is not cached: CleanRecord reads it first
   ASSERT_TRUE(RecordManager::CleanRecord("Activity"));
-  EXPECT_EQ(FileBytes(File("Activity")), "{}");
+  EXPECT_EQ(Saved("Activity"), "{}");
   EXPECT_EQ(RecordManager::GetIntRecord("Activity", "a", -1), -1);
 }
 
@@ -144,7 +150,7 @@ TEST_F(RecordTest, RemoveRecordDropsOneKey) {
   RecordManager::SaveRecord("UserData", "Win_1_5", 3);
   RecordManager::SaveRecord("UserData", "Coins", 10);
   ASSERT_TRUE(RecordManager::RemoveRecord("UserData", "Win_1_5"));
-  EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("Coins", 2, "10") + "}");
+  EXPECT_EQ(Saved("UserData"), "{" + Member("Coins", 2, "10") + "}");
   EXPECT_TRUE(RecordManager::RemoveRecord("UserData", "Absent"));
   EXPECT_TRUE(RecordManager::RemoveRecord("NoSuchTable", "x"));
   EXPECT_FALSE(fs::exists(File("NoSuchTable")));
@@ -157,7 +163,7 @@ TEST_F(RecordTest, TextOutsidePrintableAsciiIsEscapedAndReadsBack) {
   const std::string key = "name\xC3\xA9";                                              // é
   const std::string value = "q\"b\\s/\x01\x7F\b\f\n\r\t\xE4\xB8\xAD\xF0\x9F\x98\x80";  // 中 😀
   RecordManager::SaveRecord("UserData", key, value);
-  const std::string bytes = FileBytes(File("UserData"));
+  const std::string bytes = Saved("UserData");
   for (unsigned char c : bytes) ASSERT_TRUE(c >= 0x20 && c <= 0x7E) << "byte " << int(c);
   EXPECT_NE(bytes.find(R"("name\u00e9":)"), std::string::npos) << bytes;
   // Inner escaping first (\" \\ \u0001 ...), then the outer escaping of every backslash and quotation mark.
@@ -193,7 +199,7 @@ TEST_F(RecordTest, AFileThatCannotBeParsedIsMovedAsideNotOverwritten) {
     EXPECT_TRUE(Logged("UserData.json.corrupt-1767268800"));
     RecordManager::SaveRecord("UserData", "Coins", 1);
     EXPECT_EQ(FileBytes(aside), broken);
-    EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("Coins", 2, "1") + "}");
+    EXPECT_EQ(Saved("UserData"), "{" + Member("Coins", 2, "1") + "}");
   }
   // A second broken file in the same second does not replace the first copy.
   Restart();
@@ -230,7 +236,7 @@ TEST_F(RecordTest, MembersThatAreNotTypedValuesAreSkippedAndKeptAside) {
   EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"UserData.json", "UserData.json.skipped-1767268800"}));
 
   RecordManager::SaveRecord("UserData", "good", 2);
-  EXPECT_EQ(FileBytes(File("UserData")),
+  EXPECT_EQ(Saved("UserData"),
             "{" + Member("good", 2, "2") + "," + Member("object", 2, "7") + "," + Member("last", 1, "True") + "}");
   EXPECT_EQ(FileBytes(aside), text);
 }
@@ -252,7 +258,7 @@ TEST_F(RecordTest, AFailedWriteKeepsTheChangeAndIsRetried) {
   eng().storage().SetFailWrites(false);
   ASSERT_TRUE(RecordManager::SaveRecord("GameWinNum", "n", 1));
   EXPECT_FALSE(RecordManager::HasUnsavedChange("UserData"));
-  EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("Coins", 2, "50") + "," + Member("Lives", 2, "5") + "}");
+  EXPECT_EQ(Saved("UserData"), "{" + Member("Coins", 2, "50") + "," + Member("Lives", 2, "5") + "}");
 
   // Once written, the table is an ordinary cached table again.
   RecordManager::CleanCache();
@@ -265,11 +271,11 @@ TEST_F(RecordTest, AFileThatCouldNotBeMovedAsideIsMovedBeforeTheNextSave) {
   eng().storage().SetFailWrites(true);  // the move aside fails
   EXPECT_EQ(RecordManager::GetIntRecord("UserData", "x", 0), 0);
   EXPECT_TRUE(Logged("could not be moved aside"));
-  EXPECT_EQ(FileBytes(File("UserData")), "torn{");
+  EXPECT_EQ(Saved("UserData"), "torn{");
   eng().storage().SetFailWrites(false);
   ASSERT_TRUE(RecordManager::SaveRecord("UserData", "x", 1));
   EXPECT_EQ(FileBytes(Folder() / "UserData.json.corrupt-1767268800"), "torn{");
-  EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("x", 2, "1") + "}");
+  EXPECT_EQ(Saved("UserData"), "{" + Member("x", 2, "1") + "}");
 }
 
 TEST_F(RecordTest, SavingAWholeTableNeverReadFirstStillMovesABrokenFileAside) {
@@ -278,7 +284,7 @@ TEST_F(RecordTest, SavingAWholeTableNeverReadFirstStillMovesABrokenFileAside) {
   table.SetRecord("x", 1);
   ASSERT_TRUE(RecordManager::SaveData("UserData", table));
   EXPECT_EQ(FileBytes(Folder() / "UserData.json.corrupt-1767268800"), "torn{");
-  EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("x", 2, "1") + "}");
+  EXPECT_EQ(Saved("UserData"), "{" + Member("x", 2, "1") + "}");
 }
 
 TEST_F(RecordTest, TableNamesCannotLeaveTheRecordFolder) {
@@ -316,7 +322,7 @@ TEST_F(RecordTest, TheCacheHoldsWhatWasWritten) {
   RecordManager::SaveRecord("UserData", "b", 2);
   RecordManager::SaveRecord("UserData", "c", 3);
   RecordManager::CleanCache();
-  EXPECT_EQ(RecordManager::GetData("UserData"), RecordTable::Analysis(FileBytes(File("UserData"))));
+  EXPECT_EQ(RecordManager::GetData("UserData"), RecordTable::Analysis(Saved("UserData")));
   EXPECT_EQ(RecordManager::GetData("UserData").size(), 3u);
 }
 
@@ -333,9 +339,8 @@ TEST_F(RecordTest, NumbersAreInvariantUnderACommaDecimalLocale) {
   RecordManager::SaveRecord("GameSettingData", "MusicVolume", 0.5f);
   RecordManager::SaveRecord("GameSettingData", "Big", 12345678.0f);
   RecordManager::SaveRecord("GameSettingData", "Count", 1234567);
-  EXPECT_EQ(FileBytes(File("GameSettingData")), "{" + Member("MusicVolume", 3, "0.5") + "," +
-                                                    Member("Big", 3, "1.234568E+07") + "," +
-                                                    Member("Count", 2, "1234567") + "}");
+  EXPECT_EQ(Saved("GameSettingData"), "{" + Member("MusicVolume", 3, "0.5") + "," + Member("Big", 3, "1.234568E+07") +
+                                          "," + Member("Count", 2, "1234567") + "}");
   RecordManager::CleanCache();
   EXPECT_EQ(RecordManager::GetFloatRecord("GameSettingData", "MusicVolume", 0), 0.5f);
   EXPECT_EQ(RecordManager::GetIntRecord("GameSettingData", "Count", 0), 1234567);
