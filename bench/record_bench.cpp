@@ -3,7 +3,8 @@
 //
 //   BM_SaveVsSqlite      one key saved in a 300-key "UserData", and one SQLite single-row upsert, interleaved in
 //                        each round; the counters give both medians and their ratio (record / SQLite).
-//   BM_WinBurst          the five saves a level win makes in the win window's opening frame.
+//   BM_WinBurst          the five saves a level win makes in the win window's opening frame (and, Grouped,
+//                        the same five as one group).
 //   BM_TableRead/N       a table of N keys read from its file (the first read after start-up); per_key is the
 //                        time per key.
 //
@@ -79,6 +80,8 @@ struct RecordStore {
     eng = std::make_unique<engine::Engine>(o);
     eng->logger().SetEnabled(false);
     if (!RecordManager::SaveData("UserData", MakeTable(keys))) throw std::runtime_error("cannot write UserData");
+    // The table at rest in its file, as after a start.
+    if (!RecordManager::FoldJournal()) throw std::runtime_error("cannot fold the journal");
   }
   std::unique_ptr<engine::Engine> eng;
 };
@@ -185,6 +188,24 @@ void BM_WinBurst(benchmark::State& state) {
   }
 }
 
+// The same five saves as one group: one sync.
+void BM_WinBurstGrouped(benchmark::State& state) {
+  RecordStore store("burst-grouped");
+  RecordManager::SaveData("GameWinNum", MakeTable(40));
+  RecordManager::SaveData("NoADS", MakeTable(20));
+  int n = 0;
+  for (auto _ : state) {
+    ++n;
+    RecordManager::Group group;
+    RecordManager::SaveRecord("UserData", "UserLevel", n);
+    RecordManager::SaveRecord("UserData", "UserGold", n * 10);
+    RecordManager::SaveRecord("GameWinNum", "Win_12_26", n);
+    RecordManager::SaveRecord("UserData", "Level_" + std::to_string(n % 50) + "_Star", 3);
+    RecordManager::SaveRecord("NoADS", "NowWinningStreak", n);
+    group.Commit();
+  }
+}
+
 // The first read of a table after start-up: its file read and parsed.
 void BM_TableRead(benchmark::State& state) {
   const int keys = static_cast<int>(state.range(0));
@@ -199,6 +220,7 @@ void BM_TableRead(benchmark::State& state) {
 
 BENCHMARK(BM_SaveVsSqlite)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WinBurst)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WinBurstGrouped)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableRead)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 bool IsMemoryBacked(const fs::path& dir) {

@@ -366,7 +366,12 @@ RecordManager::Cached& RecordManager::Load(State& state, std::string_view tableN
 
 RecordTable& RecordManager::GetData(std::string_view tableName) {
   CheckTableName(tableName);
-  return Load(GetState(), tableName).table;
+  State& state = GetState();
+  Cached& entry = Load(state, tableName);
+  // Inside a group, a table is kept as it was when the group first reached it, for a drop of the group.
+  if (state.groupDepth > 0 && !state.groupRollback.contains(tableName))
+    state.groupRollback.emplace(std::string(tableName), entry);
+  return entry.table;
 }
 
 // Adds the lines that bring the journal to the entry's table (or to `given`, which replaces it). False when the
@@ -470,7 +475,7 @@ RecordManager::SaveResult RecordManager::SaveData(std::string_view tableName, co
   const std::string name(tableName);
 
   if (state.groupDepth > 0) {
-    if (!state.groupRollback.contains(name)) state.groupRollback.emplace(name, entry);
+    if (!state.groupRollback.contains(name)) state.groupRollback.emplace(name, entry);  // saved without a read
     if (!AddChanges(state, state.group, name, entry, &table)) {
       state.groupBlocked = true;
       return {false, "record file " + GetRecordPath(name) + " could not be read nor moved aside; not overwritten"};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -354,6 +355,261 @@ TEST_F(RecordTest, JsonToolReadsOnlyObjects) {
   const std::vector<SingleField> list{SingleField(1), SingleField("x")};
   EXPECT_EQ(JsonTool::Object2Json(list), R"(["{\"m_type\":2,\"m_content\":\"1\",\"m_enumType\":\"\"}",)"
                                          R"("{\"m_type\":0,\"m_content\":\"x\",\"m_enumType\":\"\"}"])");
+}
+
+// --- journal ---
+
+uint32_t Crc32(std::string_view s) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : s) {
+    c ^= b;
+    for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+  }
+  return c ^ 0xFFFFFFFFu;
+}
+
+// A journal line as the store writes it: the array, a blank, its CRC-32 in hex, a line break.
+std::string JournalLine(std::string_view body) {
+  char crc[16];
+  std::snprintf(crc, sizeof crc, " %08x\n", Crc32(body));
+  return std::string(body) + crc;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line + "\n");
+  return out;
+}
+
+class RecordJournalTest : public RecordTest {
+ protected:
+  fs::path Journal() const { return Folder() / "records.journal"; }
+};
+
+TEST_F(RecordJournalTest, ASaveIsOneSyncedLineAndTheFileWaitsForTheFold) {
+  ASSERT_TRUE(RecordManager::SaveRecord("UserData", "UserLife", 5));
+  EXPECT_FALSE(fs::exists(File("UserData")));
+  EXPECT_EQ(FileBytes(Journal()),
+            JournalLine(R"(["S","UserData","UserLife","{\"m_type\":2,\"m_content\":\"5\",\"m_enumType\":\"\"}"])"));
+  // A whole-table save writes only the keys that changed, as one group.
+  RecordTable& table = RecordManager::GetData("UserData");
+  table.SetRecord("UserLife", 4);
+  table.SetRecord("UserGold", 9);
+  ASSERT_TRUE(RecordManager::SaveData("UserData", table));
+  const auto lines = Lines(FileBytes(Journal()));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[1], JournalLine(R"(["G",2])"));
+  EXPECT_EQ(lines[4], JournalLine(R"(["E",2])"));
+  // Unchanged, nothing is written.
+  ASSERT_TRUE(RecordManager::SaveData("UserData", RecordManager::GetData("UserData")));
+  EXPECT_EQ(Lines(FileBytes(Journal())).size(), 5u);
+
+  Restart();  // the start replays and folds
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "UserLife", 0), 4);
+  EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("UserLife", 2, "4") + "," + Member("UserGold", 2, "9") + "}");
+  EXPECT_EQ(FileBytes(Journal()), "");
+}
+
+TEST_F(RecordJournalTest, BadLinesAreDroppedLoggedAndTheJournalKeptAside) {
+  RecordManager::SaveRecord("UserData", "a", 1);
+  RecordManager::SaveRecord("UserData", "b", 2);
+  {
+    RecordManager::Group group;
+    RecordManager::SaveRecord("Goods", "Coins", 10);
+    RecordManager::SaveRecord("Ledger", "Order", 10);
+    ASSERT_TRUE(group.Commit());
+  }
+  RecordManager::SaveRecord("UserData", "c", 3);
+  const auto lines = Lines(FileBytes(Journal()));
+  ASSERT_EQ(lines.size(), 7u);  // a, b, G, Coins, Order, E, c
+  auto join = [](std::initializer_list<std::string> parts) {
+    std::string out;
+    for (const auto& p : parts) out += p;
+    return out;
+  };
+  std::string flipped = lines[1];
+  flipped[flipped.find("\"2\\")] = '7';  // the value changed under its checksum
+  const std::string unknown = JournalLine(R"(["S","../Outside","k","{\"m_type\":2,\"m_content\":\"1\"}"])");
+  struct Case {
+    const char* what;
+    std::string journal;
+    int a, b, c, coins;
+  };
+  const Case cases[] = {
+      {"a torn tail", join({lines[0], lines[1], lines[2], lines[3], lines[4], lines[5], lines[6].substr(0, 30)}), 1, 2,
+       -1, 10},
+      {"a bad checksum mid-file", join({lines[0], flipped, lines[2], lines[3], lines[4], lines[5], lines[6]}), 1, -1, 3,
+       10},
+      {"a line for a table that cannot exist", join({lines[0], unknown, lines[1], lines[6]}), 1, 2, 3, -1},
+      {"a group without its end marker", join({lines[0], lines[1], lines[2], lines[3], lines[4]}), 1, 2, -1, -1},
+      {"a group with a bad line", join({lines[0], lines[2], lines[3], flipped, lines[5], lines[6]}), 1, -1, 3, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Folder());
+    PutFile(Journal(), c.journal);
+    Restart();
+    ClearLogs();
+    EXPECT_EQ(RecordManager::GetIntRecord("UserData", "a", -1), c.a);
+    EXPECT_EQ(RecordManager::GetIntRecord("UserData", "b", -1), c.b);
+    EXPECT_EQ(RecordManager::GetIntRecord("UserData", "c", -1), c.c);
+    EXPECT_EQ(RecordManager::GetIntRecord("Goods", "Coins", -1), c.coins);
+    EXPECT_EQ(RecordManager::GetIntRecord("Ledger", "Order", -1), c.coins);  // a group whole or not at all
+    EXPECT_TRUE(Logged("Record journal: "));
+    EXPECT_EQ(FileBytes(Folder() / "records.journal.bad-1767268800"), c.journal);
+    EXPECT_FALSE(fs::exists(Folder() / "Outside.json"));
+    EXPECT_FALSE(fs::exists(dataDir() / "data" / "Outside.json"));
+    // Folded at the start: what loaded is at rest, and the next line starts on a line of its own.
+    EXPECT_EQ(FileBytes(Journal()), "");
+    ASSERT_TRUE(RecordManager::SaveRecord("UserData", "d", 4));
+    Restart();
+    EXPECT_EQ(RecordManager::GetIntRecord("UserData", "d", -1), 4);
+  }
+}
+
+TEST_F(RecordJournalTest, AGroupLandsWholeOrIsDropped) {
+  RecordManager::SaveRecord("Goods", "Coins", 1);
+  {
+    RecordManager::Group group;
+    EXPECT_TRUE(RecordManager::SaveRecord("Goods", "Coins", 50));
+    {
+      RecordManager::Group inner;  // joins the outer group
+      EXPECT_TRUE(RecordManager::SaveRecord("Ledger", "Order_7", "done"));
+      EXPECT_TRUE(inner.Commit());
+    }
+    EXPECT_EQ(Lines(FileBytes(Journal())).size(), 1u);  // nothing written before the commit
+    EXPECT_EQ(RecordManager::GetIntRecord("Goods", "Coins", 0), 50);
+    ASSERT_TRUE(group.Commit());
+  }
+  EXPECT_EQ(Lines(FileBytes(Journal())).size(), 5u);
+
+  {
+    RecordManager::Group dropped;  // never committed: as if it had not been
+    RecordManager::SaveRecord("Goods", "Coins", 99);
+    RecordManager::SaveRecord("Ledger", "Order_8", "done");
+    RecordManager::SaveRecord("NewTable", "x", 1);
+  }
+  EXPECT_EQ(RecordManager::GetIntRecord("Goods", "Coins", 0), 50);
+  EXPECT_FALSE(RecordManager::GetData("Ledger").Contains("Order_8"));
+  EXPECT_TRUE(RecordManager::GetData("NewTable").empty());
+  EXPECT_EQ(Lines(FileBytes(Journal())).size(), 5u);
+
+  {
+    RecordManager::Group outer;
+    RecordManager::SaveRecord("Goods", "Coins", 70);
+    { RecordManager::Group inner; }  // an inner group dropped drops the outer one
+    EXPECT_FALSE(outer.Commit());
+  }
+  EXPECT_EQ(RecordManager::GetIntRecord("Goods", "Coins", 0), 50);
+
+  Restart();
+  EXPECT_EQ(RecordManager::GetIntRecord("Goods", "Coins", 0), 50);
+  EXPECT_EQ(RecordManager::GetStringRecord("Ledger", "Order_7", ""), "done");
+  EXPECT_FALSE(fs::exists(File("NewTable")));
+}
+
+TEST_F(RecordJournalTest, AFailedSyncKeepsTheChangesAndTheRetryWritesThemWhole) {
+  RecordManager::SaveRecord("UserData", "Lives", 5);
+  for (const engine::StorageFaults fault :
+       {engine::StorageFaults{.fileSync = true}, engine::StorageFaults{.writes = true}}) {
+    eng().storage().SetFaults(fault);
+    {
+      RecordManager::Group group;
+      RecordManager::SaveRecord("Goods", "Coins", 80);
+      RecordManager::SaveRecord("Ledger", "Order", 80);
+      EXPECT_FALSE(group.Commit());
+    }
+    EXPECT_FALSE(RecordManager::SaveRecord("UserData", "Lives", 4));
+    EXPECT_TRUE(RecordManager::HasUnsavedChange("Goods"));
+    EXPECT_TRUE(RecordManager::HasUnsavedChange("UserData"));
+    EXPECT_EQ(RecordManager::GetIntRecord("Goods", "Coins", 0), 80);
+    eng().storage().SetFaults({});
+    ASSERT_TRUE(RecordManager::SaveRecord("NoADS", "x", 1));  // retries the others with it
+    EXPECT_FALSE(RecordManager::HasUnsavedChange("Goods"));
+    Restart();
+    EXPECT_EQ(RecordManager::GetIntRecord("Goods", "Coins", 0), 80);
+    EXPECT_EQ(RecordManager::GetIntRecord("Ledger", "Order", 0), 80);
+    EXPECT_EQ(RecordManager::GetIntRecord("UserData", "Lives", 0), 4);
+  }
+}
+
+TEST_F(RecordJournalTest, AFailedFolderSyncIsAFailedSaveAndAFailedFold) {
+  // The journal's first line needs its new name durable.
+  eng().storage().SetFaults({.folderSync = true});
+  EXPECT_FALSE(RecordManager::SaveRecord("UserData", "Coins", 7));
+  EXPECT_TRUE(RecordManager::HasUnsavedChange("UserData"));
+  eng().storage().SetFaults({});
+  ASSERT_TRUE(RecordManager::SaveRecord("UserData", "Lives", 5));
+  EXPECT_FALSE(RecordManager::HasUnsavedChange("UserData"));
+
+  // A fold whose renames may not last keeps the journal.
+  eng().storage().SetFaults({.folderSync = true});
+  EXPECT_FALSE(RecordManager::FoldJournal());
+  EXPECT_NE(FileBytes(Journal()), "");
+  eng().storage().SetFaults({});
+  ASSERT_TRUE(RecordManager::FoldJournal());
+  EXPECT_EQ(FileBytes(Journal()), "");
+  EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("Coins", 2, "7") + "," + Member("Lives", 2, "5") + "}");
+}
+
+TEST_F(RecordJournalTest, AFoldPastItsSizeWritesWhatWasSavedOnly) {
+  RecordManager::SetJournalFoldSize(300);
+  RecordManager::SaveRecord("UserData", "a", 1);
+  RecordManager::SaveRecord("GameWinNum", "w", 1);
+  RecordTable& table = RecordManager::GetData("UserData");
+  table.SetRecord("a", 2);  // changed in place, not saved (yet)
+  RecordManager::SaveRecord("GameWinNum", "w", 2);
+  RecordManager::SaveRecord("GameWinNum", "v", 3);  // past the size: folded
+  EXPECT_EQ(FileBytes(Journal()), "");
+  EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("a", 2, "1") + "}");
+  EXPECT_EQ(FileBytes(File("GameWinNum")), "{" + Member("w", 2, "2") + "," + Member("v", 2, "3") + "}");
+  // The change in place is still there, and its save writes it.
+  ASSERT_TRUE(RecordManager::SaveData("UserData", RecordManager::GetData("UserData")));
+  Restart();
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "a", 0), 2);
+}
+
+TEST_F(RecordJournalTest, RemovedAndReaddedKeysKeepTheirOrderThroughTheJournal) {
+  RecordManager::SaveRecord("UserData", "a", 1);
+  RecordManager::SaveRecord("UserData", "b", 2);
+  RecordManager::SaveRecord("UserData", "c", 3);
+  RecordManager::FoldJournal();
+  RecordTable copy = RecordManager::GetData("UserData");  // a caller's copy, changed and saved whole
+  copy.Remove("a");
+  copy.SetRecord("a", 9);
+  copy.SetRecord("d", 4);
+  ASSERT_TRUE(RecordManager::SaveData("UserData", copy));
+  RecordManager::RemoveRecord("UserData", "b");
+  const RecordTable expected = RecordManager::GetData("UserData");
+  Restart();
+  EXPECT_EQ(RecordManager::GetData("UserData"), expected);
+  EXPECT_EQ(FileBytes(File("UserData")),
+            "{" + Member("c", 2, "3") + "," + Member("a", 2, "9") + "," + Member("d", 2, "4") + "}");
+  RecordManager::CleanRecord("UserData");
+  Restart();
+  EXPECT_EQ(Saved("UserData"), "{}");
+}
+
+// --- hostile files ---
+
+TEST_F(RecordTest, DeepNestingIsUnparseableAndNeverExhaustsTheStack) {
+  const int depth = 100000;
+  const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+  // Nested in the file itself: the file is moved aside.
+  PutFile(File("UserData"), "{\"UserLife\":" + deep + "}");
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "UserLife", -1), -1);
+  EXPECT_TRUE(fs::exists(Folder() / "UserData.json.corrupt-1767268800"));
+  // Nested inside a member's text: the member is left out, and the log quotes a short prefix of it.
+  PutFile(File("GameWinNum"), "{" + Member("n", 2, "1") + ",\"deep\":\"" + deep + "\"}");
+  ClearLogs();
+  EXPECT_EQ(RecordManager::GetIntRecord("GameWinNum", "n", 0), 1);
+  EXPECT_FALSE(RecordManager::GetData("GameWinNum").Contains("deep"));
+  EXPECT_TRUE(Logged("member \"deep\""));
+  for (const auto& line : logs()) EXPECT_LT(line.message.size(), 400u) << line.message.substr(0, 100);
+  // Inner values go through the same reader.
+  EXPECT_FALSE(SingleField::FromJsonText(deep));
+  EXPECT_EQ(JsonTool::TryJson2Dictionary<SingleField>("{\"a\":" + deep + "}"), std::nullopt);
 }
 
 // --- file tools ---
