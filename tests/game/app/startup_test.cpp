@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "game/framework/audio/AudioPlayManager.h"
 #include "game/framework/core/Log.h"
 #include "game/framework/core/Timer.h"
+#include "game/framework/records/RecordManager.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/gamedata/CountDownTimerManager.h"
 #include "game/sdk/AliyunLog.h"
@@ -109,6 +111,35 @@ TEST_F(StartupTest, TheSocialSdkInitialisesAndItsScreenStopsTime) {
   eng().Run(2);
   EXPECT_FALSE(GameEntry::isFacebookInit());
   EXPECT_TRUE(Logged("failed to initialise"));
+}
+
+// A record folder the game cannot enter (here a link to itself, which the file system refuses as it refuses a
+// folder without permission): saves fail and are logged, and the start goes on to audio and the SDK.
+TEST_F(StartupTest, ARecordFolderThatCannotBeEnteredDoesNotStopTheStart) {
+  const std::filesystem::path data(eng().storage().persistentDataPath());
+  std::filesystem::create_directories(data);
+  std::filesystem::create_directory_symlink(data / "Record", data / "Record");
+  Boot();
+  eng().Run(2);
+  EXPECT_NE(GameEntry::gameStartTime(), 0);
+  EXPECT_TRUE(GameEntry::isFacebookInit());
+  EXPECT_TRUE(Logged("File Create Fail!"));
+}
+
+TEST_F(StartupTest, PauseAndQuitFoldTheRecordJournal) {
+  Boot();
+  eng().Run(2);
+  const std::filesystem::path journal =
+      std::filesystem::path(eng().storage().persistentDataPath()) / "Record" / "records.journal";
+  for (bool quit : {false, true}) {
+    ASSERT_TRUE(RecordManager::SaveRecord("UserData", "Probe", 7));
+    EXPECT_GT(std::filesystem::file_size(journal), 0u);
+    if (quit)
+      eng().Shutdown();
+    else
+      eng().SendAppPause(true);
+    EXPECT_EQ(std::filesystem::file_size(journal), 0u) << (quit ? "quit" : "pause");
+  }
 }
 
 TEST_F(StartupTest, PauseFocusAndQuitSubscribersThatThrowAreLoggedAndTheAppGoesOn) {
