@@ -678,19 +678,23 @@ void RecordManager::Recover(State& state) {
   state.nextFold = read.highestFold + 1;
 
   // Finish the renames of folds that had passed their commit point.
-  std::set<std::string> folded;
+  std::set<std::string> folded, kept;
   for (const auto& [name, at] : read.lastFold) {
-    const std::filesystem::path stage = folder / StageName(name, at.second);
+    const std::string stage = StageName(name, at.second);
     SaveResult renamed;
-    if (storage.Exists(stage)) renamed = storage.Rename(stage, GetRecordPath(name));
-    if (renamed)
+    if (storage.Exists(folder / stage)) renamed = storage.Rename(folder / stage, GetRecordPath(name));
+    if (renamed) {
       folded.insert(name);
-    else
+    } else {
+      // Tried again at the next start; until then the journal's lines stand for it.
+      kept.insert(stage);
       engine::LogError("Record journal: the folded file of \"" + name +
                        "\" could not be put in place: " + renamed.error);
+    }
   }
   for (const std::string& name : storage.List(folder))
-    if (name.starts_with(".") && name.find(".json.fold-") != std::string::npos) storage.Delete(folder / name);
+    if (name.starts_with(".") && name.find(".json.fold-") != std::string::npos && !kept.contains(name))
+      storage.Delete(folder / name);
 
   for (size_t i = 0; i < read.ops.size(); ++i) {
     auto& [name, op] = read.ops[i];

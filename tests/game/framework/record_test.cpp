@@ -591,6 +591,37 @@ TEST_F(RecordJournalTest, RemovedAndReaddedKeysKeepTheirOrderThroughTheJournal) 
   EXPECT_EQ(Saved("UserData"), "{}");
 }
 
+TEST_F(RecordJournalTest, AStartFinishesAFoldThatPassedItsCommitLine) {
+  auto set = [](std::string_view key, int v) {
+    return JournalLine(R"(["S","UserData",")" + std::string(key) + R"(","{\"m_type\":2,\"m_content\":\")" +
+                       std::to_string(v) + R"(\",\"m_enumType\":\"\"}"])");
+  };
+  const std::string commit = JournalLine(R"(["F",1,["UserData"]])");
+  // Killed before the rename: the staged file takes the table's place.
+  PutFile(File("UserData"), "{" + Member("a", 2, "0") + "}");
+  PutFile(Folder() / ".UserData.json.fold-1", "{" + Member("a", 2, "5") + "}");
+  PutFile(Journal(), set("a", 5) + commit);
+  Restart();
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "a", -1), 5);
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"UserData.json", "records.journal"}));
+
+  // Killed after the renames: the lines before the commit line are in the file already and are not replayed
+  // (a key removed and written again would otherwise move behind a key written after it).
+  fs::remove_all(Folder());
+  PutFile(File("UserData"), "{" + Member("a", 2, "1") + "," + Member("n", 2, "1") + "}");
+  PutFile(Journal(), JournalLine(R"(["R","UserData","a"])") + set("a", 1) + set("n", 1) + commit + set("b", 2));
+  Restart();
+  EXPECT_EQ(Saved("UserData"), "{" + Member("a", 2, "1") + "," + Member("n", 2, "1") + "," + Member("b", 2, "2") + "}");
+
+  // Killed before the commit line: the staged file is dropped, the lines stand.
+  fs::remove_all(Folder());
+  PutFile(Folder() / ".UserData.json.fold-1", "{" + Member("a", 2, "9") + "}");
+  PutFile(Journal(), set("a", 3));
+  Restart();
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "a", -1), 3);
+  EXPECT_FALSE(fs::exists(Folder() / ".UserData.json.fold-1"));
+}
+
 // --- hostile files ---
 
 TEST_F(RecordTest, DeepNestingIsUnparseableAndNeverExhaustsTheStack) {
