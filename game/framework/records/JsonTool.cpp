@@ -309,9 +309,19 @@ std::optional<std::vector<std::pair<std::string, std::string>>> JsonTool::ReadMe
 
 std::string JsonTool::Excerpt(std::string_view text) {
   constexpr size_t kMax = 48;
-  if (text.size() <= kMax) return "\"" + std::string(text) + "\"";
+  // Built by appending: g++ 12 warns falsely (-Wrestrict) on "literal" + std::string at -O3.
+  std::string out = "\"";
+  if (text.size() <= kMax) {
+    out += text;
+    out += '"';
+    return out;
+  }
   size_t cut = kMax;
   // Not inside a UTF-8 sequence.
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return "\"" + std::string(text.substr(0, cut)) + "...\" (" + std::to_string(text.size()) + " bytes)";
+  out += text.substr(0, cut);
+  out += "...\" (";
+  out += std::to_string(text.size());
+  out += " bytes)";
+  return out;
 }

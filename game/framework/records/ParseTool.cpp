@@ -31,7 +31,12 @@ std::string Shown(std::string_view text) {
   return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
-std::string Quoted(std::string_view text) { return "\"" + Shown(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";  // appended: g++ 12 warns falsely (-Wrestrict) on "literal" + std::string
+  out += Shown(text);
+  out += '"';
+  return out;
+}
 
 std::vector<std::string_view> Split(std::string_view text, char sep) {
   std::vector<std::string_view> out;

@@ -97,7 +97,11 @@ std::string OpBody(std::string_view table, const Op& op) {
 std::string RecordFolder() { return PathTool::GetPath(ResLoadLocation::Persistent) + "Record"; }
 
 std::string StageName(std::string_view table, uint64_t fold) {
-  return "." + std::string(table) + ".json.fold-" + std::to_string(fold);
+  std::string name = ".";  // appended: g++ 12 warns falsely (-Wrestrict) on "literal" + std::string
+  name += table;
+  name += ".json.fold-";
+  name += std::to_string(fold);
+  return name;
 }
 
 // "<path><tag><unix seconds>", with "-2", "-3", ... when that name is taken.
