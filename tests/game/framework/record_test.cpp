@@ -525,8 +525,13 @@ TEST_F(RecordJournalTest, AFailedSyncKeepsTheChangesAndTheRetryWritesThemWhole) 
     EXPECT_TRUE(RecordManager::HasUnsavedChange("UserData"));
     EXPECT_EQ(RecordManager::GetIntRecord("Goods", "Coins", 0), 80);
     eng().storage().SetFaults({});
-    ASSERT_TRUE(RecordManager::SaveRecord("NoADS", "x", 1));  // retries the others with it
+    // The next save of any table retries them with it; so does a fold (at pause and quit).
+    if (fault.fileSync)
+      ASSERT_TRUE(RecordManager::SaveRecord("NoADS", "x", 1));
+    else
+      ASSERT_TRUE(RecordManager::FoldJournal());
     EXPECT_FALSE(RecordManager::HasUnsavedChange("Goods"));
+    EXPECT_FALSE(RecordManager::HasUnsavedChange("UserData"));
     Restart();
     EXPECT_EQ(RecordManager::GetIntRecord("Goods", "Coins", 0), 80);
     EXPECT_EQ(RecordManager::GetIntRecord("Ledger", "Order", 0), 80);
