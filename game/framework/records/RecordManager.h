@@ -9,7 +9,8 @@
 // temporary file in the same folder, flushed, renamed over the old one), when it passes a size, when the store
 // is first used (start-up) and at FoldJournal (the game calls it at app pause and quit); then it is emptied.
 // A fold first stages every file, then appends a line naming them, then renames them: a fold killed half way
-// is finished at the next start. Table files at rest keep their format (JsonTool.h).
+// is finished at the next start. A fold writes what was saved: a change made in place in a cached table
+// reaches the file with that table's next save. Table files at rest keep their format (JsonTool.h).
 //
 // After a save the cache keeps the table as written, so the next read does not parse the file again.
 // Temporary files that a crash left in the record folder are removed when the store is first used.
@@ -19,8 +20,9 @@
 //     table then starts empty;
 //   - a member that is not a typed value is logged and left out, and the file is copied aside to
 //     "<table>.json.skipped-<unix seconds>" before the rest of the table loads;
-//   - a write that fails keeps the change in the cache (reads see it, CleanCache keeps it), is retried by the
-//     next save of any table, and is reported by the returned result and the log;
+//   - a write that fails (a journal append or sync, a folder sync) keeps the change in the cache (reads see
+//     it, CleanCache keeps it), is retried whole by the next save of any table and by a fold, and is reported
+//     by the returned result and the log;
 //   - a file that exists but can neither be read nor moved aside is never overwritten: saves of that table
 //     fail until it can be moved aside;
 //   - a journal line that is torn or fails its checksum (a save that was interrupted, so never acknowledged),
