@@ -38,6 +38,51 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
+bool WriteAllAt(int fd, std::string_view text, uint64_t at) {
+  const char* data = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::pwrite(fd, data, left, static_cast<off_t>(at));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    at += static_cast<uint64_t>(n);
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ZeroRange(int fd, uint64_t from, uint64_t to) {
+  static const std::string zeros(64 * 1024, '\0');
+  while (from < to) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(to - from, zeros.size()));
+    if (!WriteAllAt(fd, std::string_view(zeros.data(), n), from)) return false;
+    from += n;
+  }
+  return true;
+}
+
+// Where the text of an append file ends: its first zero byte, else its end.
+std::optional<uint64_t> TextEnd(int fd, uint64_t size) {
+  std::string buf(64 * 1024, '\0');
+  for (uint64_t at = 0; at < size;) {
+    const ssize_t n = ::pread(fd, buf.data(), buf.size(), static_cast<off_t>(at));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    if (const void* zero = std::memchr(buf.data(), 0, static_cast<size_t>(n)))
+      return at + static_cast<uint64_t>(static_cast<const char*>(zero) - buf.data());
+    at += static_cast<uint64_t>(n);
+  }
+  return size;
+}
+
+constexpr uint64_t kAppendChunk = 64 * 1024;
+
 int SyncFile(int fd, bool dataOnly, const StorageFaults* faults) {
   if (faults && faults->fileSync) return EIO;
   return (dataOnly ? ::fdatasync(fd) : ::fsync(fd)) == 0 ? 0 : errno;
@@ -127,13 +172,19 @@ fs::path DefaultPersistentPath() {
 // --- AppendFile ---
 
 AppendFile::AppendFile(AppendFile&& o) noexcept
-    : fd_(std::exchange(o.fd_, -1)), size_(std::exchange(o.size_, 0)), path_(std::move(o.path_)) {}
+    : fd_(std::exchange(o.fd_, -1)),
+      size_(std::exchange(o.size_, 0)),
+      capacity_(std::exchange(o.capacity_, 0)),
+      zeroTo_(std::exchange(o.zeroTo_, 0)),
+      path_(std::move(o.path_)) {}
 
 AppendFile& AppendFile::operator=(AppendFile&& o) noexcept {
   if (this != &o) {
     Close();
     fd_ = std::exchange(o.fd_, -1);
     size_ = std::exchange(o.size_, 0);
+    capacity_ = std::exchange(o.capacity_, 0);
+    zeroTo_ = std::exchange(o.zeroTo_, 0);
     path_ = std::move(o.path_);
   }
   return *this;
@@ -144,7 +195,7 @@ AppendFile::~AppendFile() { Close(); }
 void AppendFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  size_ = 0;
+  size_ = capacity_ = zeroTo_ = 0;
 }
 
 // --- Storage ---
@@ -193,13 +244,14 @@ WriteResult Storage::OpenAppend(const fs::path& path, AppendFile& file) {
   return Guarded("open", path, Failed("cannot open", path), [&]() -> WriteResult {
     file.Close();
     if (faults_.writes) return {false, "writes are failing (simulated): " + path.string()};
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     const bool created = fd < 0 && errno == ENOENT;
-    if (created) fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (created) fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return {false, Errno("cannot open", path)};
     const off_t end = ::lseek(fd, 0, SEEK_END);
-    if (end < 0) {
-      WriteResult r{false, Errno("cannot open", path)};
+    const std::optional<uint64_t> textEnd = end < 0 ? std::nullopt : TextEnd(fd, static_cast<uint64_t>(end));
+    if (!textEnd) {
+      WriteResult r{false, Errno("cannot read", path)};
       ::close(fd);
       return r;
     }
@@ -212,7 +264,8 @@ WriteResult Storage::OpenAppend(const fs::path& path, AppendFile& file) {
       }
     }
     file.fd_ = fd;
-    file.size_ = static_cast<uint64_t>(end);
+    file.size_ = *textEnd;
+    file.capacity_ = static_cast<uint64_t>(end);
     file.path_ = path;
     return {};
   });
@@ -222,14 +275,30 @@ WriteResult Storage::AppendDurably(AppendFile& file, std::string_view text) {
   return Guarded("append to", file.path_, Failed("cannot append", file.path_), [&]() -> WriteResult {
     if (!file.isOpen()) return {false, "journal not open: " + file.path_.string()};
     if (faults_.writes) return {false, "writes are failing (simulated): " + file.path_.string()};
-    int err = WriteAll(file.fd_, text) ? SyncFile(file.fd_, true, &faults_) : errno;
+    if (file.zeroTo_ > file.size_) {
+      // The rest of an earlier cut: zeroed and synced first, or the old text would continue a torn append.
+      if (!ZeroRange(file.fd_, file.size_, file.zeroTo_)) return {false, Errno("cannot append to", file.path_)};
+      if (int err = SyncFile(file.fd_, true, &faults_); err != 0)
+        return {false, Errno("cannot append to", file.path_, err)};
+      file.zeroTo_ = 0;
+    }
+    const uint64_t need = file.size_ + text.size();
+    if (need > file.capacity_) {
+      // Room ahead, zero-filled and synced once: the appends into it change no file size.
+      const uint64_t grown = std::max(file.capacity_ * 2, (need / kAppendChunk + 1) * kAppendChunk);
+      if (!ZeroRange(file.fd_, file.capacity_, grown)) return {false, Errno("cannot extend", file.path_)};
+      file.capacity_ = grown;
+      if (int err = SyncFile(file.fd_, false, &faults_); err != 0)
+        return {false, Errno("cannot extend", file.path_, err)};
+    }
+    int err = WriteAllAt(file.fd_, text, file.size_) ? SyncFile(file.fd_, true, &faults_) : errno;
     if (err != 0) {
       WriteResult r{false, Errno("cannot append to", file.path_, err)};
-      // Whatever part reached the file is cut off again, so that the next append starts a line of its own.
-      if (::ftruncate(file.fd_, static_cast<off_t>(file.size_)) != 0) file.Close();
+      // Whatever part reached the file is zeroed again, so that the next append starts a line of its own.
+      if (!ZeroRange(file.fd_, file.size_, need)) file.Close();
       return r;
     }
-    file.size_ += text.size();
+    file.size_ = need;
     return {};
   });
 }
@@ -238,9 +307,16 @@ WriteResult Storage::Truncate(AppendFile& file, uint64_t size) {
   return Guarded("truncate", file.path_, Failed("cannot truncate", file.path_), [&]() -> WriteResult {
     if (!file.isOpen()) return {false, "journal not open: " + file.path_.string()};
     if (faults_.writes) return {false, "writes are failing (simulated): " + file.path_.string()};
-    if (::ftruncate(file.fd_, static_cast<off_t>(size)) != 0) return {false, Errno("cannot truncate", file.path_)};
+    if (size >= file.size_) return {};
+    // The first zero byte ends the text: once it is on disk, the rest no longer counts.
+    if (!ZeroRange(file.fd_, size, size + 1)) return {false, Errno("cannot truncate", file.path_)};
+    if (int err = SyncFile(file.fd_, true, &faults_); err != 0) return {false, Errno("cannot sync", file.path_, err)};
+    file.zeroTo_ = std::max(file.zeroTo_, file.size_);
     file.size_ = size;
-    if (int err = SyncFile(file.fd_, false, &faults_); err != 0) return {false, Errno("cannot sync", file.path_, err)};
+    // The rest is zeroed too, so that a later torn append is not followed by old text.
+    if (!ZeroRange(file.fd_, size + 1, file.zeroTo_)) return {false, Errno("cannot truncate", file.path_)};
+    if (int err = SyncFile(file.fd_, true, &faults_); err != 0) return {false, Errno("cannot sync", file.path_, err)};
+    file.zeroTo_ = 0;
     return {};
   });
 }

@@ -30,7 +30,9 @@ struct StorageFaults {
   bool folderSync = false;  // fsync of a folder fails with EIO
 };
 
-// A file kept open for appending durably (a journal). Closed when destroyed.
+// A file kept open for appending durably (a journal). Its space is allocated ahead and filled with zero bytes,
+// so that an append changes no file size and its sync writes data only; the text ends at the first zero byte
+// (the text itself holds none). Closed when destroyed.
 class AppendFile {
  public:
   AppendFile() = default;
@@ -41,7 +43,7 @@ class AppendFile {
   ~AppendFile();
 
   bool isOpen() const { return fd_ >= 0; }
-  // The bytes the file holds as far as this handle knows (its size when opened plus what was appended).
+  // The length of the text (up to the first zero byte when opened, plus what was appended).
   uint64_t size() const { return size_; }
   void Close();
 
@@ -49,6 +51,8 @@ class AppendFile {
   friend class Storage;
   int fd_ = -1;
   uint64_t size_ = 0;
+  uint64_t capacity_ = 0;  // bytes the file holds, text and zeros
+  uint64_t zeroTo_ = 0;    // bytes from size_ up to this may still be old text (a cut that was not finished)
   std::filesystem::path path_;
 };
 
@@ -68,10 +72,10 @@ class Storage {
 
   // Opens (creating it, durably, when missing) a file for durable appends; its folder must exist.
   WriteResult OpenAppend(const std::filesystem::path& path, AppendFile& file);
-  // Appends the text and syncs the file's data (fdatasync) before returning. On failure the file is cut back
-  // to its size before the call when that is possible.
+  // Appends the text (it must hold no zero byte) and syncs the file's data (fdatasync) before returning. On
+  // failure what reached the file is zeroed again when that is possible.
   WriteResult AppendDurably(AppendFile& file, std::string_view text);
-  // Cuts the file to `size` bytes, durably.
+  // Cuts the text to `size` bytes, durably (the bytes after it become zeros).
   WriteResult Truncate(AppendFile& file, uint64_t size);
 
   bool Exists(const std::filesystem::path& path) const;

@@ -73,23 +73,37 @@ TEST_F(StorageTest, AFailedSyncFailsTheWrite) {
 
 TEST_F(StorageTest, DurableAppendsCutOffWhatAFailedAppendWrote) {
   const fs::path path = Data() / "j.log";
+  auto text = [&] {
+    const std::string bytes = Bytes(path);
+    return bytes.substr(0, bytes.find('\0'));
+  };
   engine::AppendFile journal;
   ASSERT_TRUE(storage().OpenAppend(path, journal));
   ASSERT_TRUE(storage().AppendDurably(journal, "one\n"));
+  const uintmax_t allocated = fs::file_size(path);
+  EXPECT_GT(allocated, 4u);  // room ahead: the next appends change no file size
   storage().SetFaults({.fileSync = true});
   EXPECT_FALSE(storage().AppendDurably(journal, "torn"));
   storage().SetFaults({});
   ASSERT_TRUE(storage().AppendDurably(journal, "two\n"));
-  EXPECT_EQ(Bytes(path), "one\ntwo\n");
+  EXPECT_EQ(text(), "one\ntwo\n");
   EXPECT_EQ(journal.size(), 8u);
+  EXPECT_EQ(fs::file_size(path), allocated);
 
-  // Reopened, it appends after what is there.
+  // Reopened, it appends after the text; a cut leaves zeros after it, so that no old text follows a later
+  // torn append.
   engine::AppendFile again;
   ASSERT_TRUE(storage().OpenAppend(path, again));
   EXPECT_EQ(again.size(), 8u);
   ASSERT_TRUE(storage().Truncate(again, 4));
+  EXPECT_EQ(Bytes(path).substr(0, 8), std::string("one\n\0\0\0\0", 8));
   ASSERT_TRUE(storage().AppendDurably(again, "three\n"));
-  EXPECT_EQ(Bytes(path), "one\nthree\n");
+  EXPECT_EQ(text(), "one\nthree\n");
+
+  // Past the room ahead, the file grows.
+  const std::string big(allocated, 'x');
+  ASSERT_TRUE(storage().AppendDurably(again, big));
+  EXPECT_EQ(text(), "one\nthree\n" + big);
 }
 
 }  // namespace

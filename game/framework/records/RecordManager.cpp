@@ -678,6 +678,9 @@ void RecordManager::Recover(State& state) {
   const std::filesystem::path folder = RecordFolder();
   const std::string journalPath = GetJournalPath();
   std::optional<std::string> text = storage.Exists(journalPath) ? storage.ReadText(journalPath) : std::nullopt;
+  // The text ends at the first zero byte: the space after it is allocated ahead.
+  if (text)
+    if (const size_t end = text->find('\0'); end != std::string::npos) text->resize(end);
   JournalRead read = text ? ReadJournal(*text) : JournalRead{};
   state.nextFold = read.highestFold + 1;
 

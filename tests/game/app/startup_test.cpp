@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -131,14 +133,20 @@ TEST_F(StartupTest, PauseAndQuitFoldTheRecordJournal) {
   eng().Run(2);
   const std::filesystem::path journal =
       std::filesystem::path(eng().storage().persistentDataPath()) / "Record" / "records.journal";
+  // Its text, up to the first zero byte (the space after it is allocated ahead).
+  auto text = [&] {
+    std::ifstream in(journal, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes.substr(0, bytes.find('\0'));
+  };
   for (bool quit : {false, true}) {
     ASSERT_TRUE(RecordManager::SaveRecord("UserData", "Probe", 7));
-    EXPECT_GT(std::filesystem::file_size(journal), 0u);
+    EXPECT_NE(text(), "");
     if (quit)
       eng().Shutdown();
     else
       eng().SendAppPause(true);
-    EXPECT_EQ(std::filesystem::file_size(journal), 0u) << (quit ? "quit" : "pause");
+    EXPECT_EQ(text(), "") << (quit ? "quit" : "pause");
   }
 }
 

@@ -86,6 +86,12 @@ std::string FileText(const fs::path& p) {
   return ss.str();
 }
 
+// The journal's text: up to its first zero byte (the space after it is allocated ahead).
+std::string JournalText(const fs::path& p) {
+  std::string text = FileText(p);
+  return text.substr(0, text.find('\0'));
+}
+
 int Rounds() {
   const char* env = std::getenv("MATCH3_RECORD_KILL_ROUNDS");
   const int n = env ? std::atoi(env) : 0;
@@ -138,7 +144,7 @@ TEST(RecordCrashTest, AKilledSaveGroupOrFoldLosesNothingAcknowledged) {
       bool inFold = false;
       for (const auto& e : fs::directory_iterator(folder))
         inFold = inFold || e.path().filename().string().find(".json.fold-") != std::string::npos;
-      const std::string journal = FileText(folder / "records.journal");
+      const std::string journal = JournalText(folder / "records.journal");
       inFold = inFold || journal.find("[\"F\",") != std::string::npos;
       killedInFold += inFold;
       tornTails += !journal.empty() && journal.back() != '\n';
@@ -179,7 +185,7 @@ TEST(RecordCrashTest, AKilledSaveGroupOrFoldLosesNothingAcknowledged) {
     }
 
     // The start folded the journal: the files at rest hold everything and parse, nothing else is left.
-    ASSERT_EQ(FileText(folder / "records.journal"), "");
+    ASSERT_EQ(JournalText(folder / "records.journal"), "");
     for (const auto& e : fs::directory_iterator(folder)) {
       const std::string name = e.path().filename().string();
       if (name.starts_with("records.journal.bad-")) {  // the copy of a journal with a torn line

@@ -30,6 +30,12 @@ std::string FileBytes(const fs::path& p) {
   return ss.str();
 }
 
+// The journal's text: up to its first zero byte (the space after it is allocated ahead).
+std::string JournalTextOf(const fs::path& p) {
+  std::string text = FileBytes(p);
+  return text.substr(0, text.find('\0'));
+}
+
 void PutFile(const fs::path& p, std::string_view bytes) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << bytes;
@@ -77,7 +83,7 @@ TEST_F(RecordTest, FirstSaveWritesTheExactFile) {
   EXPECT_EQ(bytes.size(), 69u);
   // No temporary left behind; the journal stays, empty once folded.
   EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"UserData.json", "records.journal"}));
-  EXPECT_EQ(FileBytes(Folder() / "records.journal"), "");
+  EXPECT_EQ(JournalTextOf(Folder() / "records.journal"), "");
 }
 
 TEST_F(RecordTest, KindsAreReplacedAndReadAsTheGetterAsks) {
@@ -385,30 +391,31 @@ std::vector<std::string> Lines(const std::string& text) {
 class RecordJournalTest : public RecordTest {
  protected:
   fs::path Journal() const { return Folder() / "records.journal"; }
+  std::string JournalText() const { return JournalTextOf(Journal()); }
 };
 
 TEST_F(RecordJournalTest, ASaveIsOneSyncedLineAndTheFileWaitsForTheFold) {
   ASSERT_TRUE(RecordManager::SaveRecord("UserData", "UserLife", 5));
   EXPECT_FALSE(fs::exists(File("UserData")));
-  EXPECT_EQ(FileBytes(Journal()),
+  EXPECT_EQ(JournalText(),
             JournalLine(R"(["S","UserData","UserLife","{\"m_type\":2,\"m_content\":\"5\",\"m_enumType\":\"\"}"])"));
   // A whole-table save writes only the keys that changed, as one group.
   RecordTable& table = RecordManager::GetData("UserData");
   table.SetRecord("UserLife", 4);
   table.SetRecord("UserGold", 9);
   ASSERT_TRUE(RecordManager::SaveData("UserData", table));
-  const auto lines = Lines(FileBytes(Journal()));
+  const auto lines = Lines(JournalText());
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1], JournalLine(R"(["G",2])"));
   EXPECT_EQ(lines[4], JournalLine(R"(["E",2])"));
   // Unchanged, nothing is written.
   ASSERT_TRUE(RecordManager::SaveData("UserData", RecordManager::GetData("UserData")));
-  EXPECT_EQ(Lines(FileBytes(Journal())).size(), 5u);
+  EXPECT_EQ(Lines(JournalText()).size(), 5u);
 
   Restart();  // the start replays and folds
   EXPECT_EQ(RecordManager::GetIntRecord("UserData", "UserLife", 0), 4);
   EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("UserLife", 2, "4") + "," + Member("UserGold", 2, "9") + "}");
-  EXPECT_EQ(FileBytes(Journal()), "");
+  EXPECT_EQ(JournalText(), "");
 }
 
 TEST_F(RecordJournalTest, BadLinesAreDroppedLoggedAndTheJournalKeptAside) {
@@ -421,7 +428,7 @@ TEST_F(RecordJournalTest, BadLinesAreDroppedLoggedAndTheJournalKeptAside) {
     ASSERT_TRUE(group.Commit());
   }
   RecordManager::SaveRecord("UserData", "c", 3);
-  const auto lines = Lines(FileBytes(Journal()));
+  const auto lines = Lines(JournalText());
   ASSERT_EQ(lines.size(), 7u);  // a, b, G, Coins, Order, E, c
   auto join = [](std::initializer_list<std::string> parts) {
     std::string out;
@@ -461,7 +468,7 @@ TEST_F(RecordJournalTest, BadLinesAreDroppedLoggedAndTheJournalKeptAside) {
     EXPECT_FALSE(fs::exists(Folder() / "Outside.json"));
     EXPECT_FALSE(fs::exists(dataDir() / "data" / "Outside.json"));
     // Folded at the start: what loaded is at rest, and the next line starts on a line of its own.
-    EXPECT_EQ(FileBytes(Journal()), "");
+    EXPECT_EQ(JournalText(), "");
     ASSERT_TRUE(RecordManager::SaveRecord("UserData", "d", 4));
     Restart();
     EXPECT_EQ(RecordManager::GetIntRecord("UserData", "d", -1), 4);
@@ -478,11 +485,11 @@ TEST_F(RecordJournalTest, AGroupLandsWholeOrIsDropped) {
       EXPECT_TRUE(RecordManager::SaveRecord("Ledger", "Order_7", "done"));
       EXPECT_TRUE(inner.Commit());
     }
-    EXPECT_EQ(Lines(FileBytes(Journal())).size(), 1u);  // nothing written before the commit
+    EXPECT_EQ(Lines(JournalText()).size(), 1u);  // nothing written before the commit
     EXPECT_EQ(RecordManager::GetIntRecord("Goods", "Coins", 0), 50);
     ASSERT_TRUE(group.Commit());
   }
-  EXPECT_EQ(Lines(FileBytes(Journal())).size(), 5u);
+  EXPECT_EQ(Lines(JournalText()).size(), 5u);
 
   {
     RecordManager::Group dropped;  // never committed: as if it had not been
@@ -493,7 +500,7 @@ TEST_F(RecordJournalTest, AGroupLandsWholeOrIsDropped) {
   EXPECT_EQ(RecordManager::GetIntRecord("Goods", "Coins", 0), 50);
   EXPECT_FALSE(RecordManager::GetData("Ledger").Contains("Order_8"));
   EXPECT_TRUE(RecordManager::GetData("NewTable").empty());
-  EXPECT_EQ(Lines(FileBytes(Journal())).size(), 5u);
+  EXPECT_EQ(Lines(JournalText()).size(), 5u);
 
   {
     RecordManager::Group outer;
@@ -551,10 +558,10 @@ TEST_F(RecordJournalTest, AFailedFolderSyncIsAFailedSaveAndAFailedFold) {
   // A fold whose renames may not last keeps the journal.
   eng().storage().SetFaults({.folderSync = true});
   EXPECT_FALSE(RecordManager::FoldJournal());
-  EXPECT_NE(FileBytes(Journal()), "");
+  EXPECT_NE(JournalText(), "");
   eng().storage().SetFaults({});
   ASSERT_TRUE(RecordManager::FoldJournal());
-  EXPECT_EQ(FileBytes(Journal()), "");
+  EXPECT_EQ(JournalText(), "");
   EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("Coins", 2, "7") + "," + Member("Lives", 2, "5") + "}");
 }
 
@@ -566,7 +573,7 @@ TEST_F(RecordJournalTest, AFoldPastItsSizeWritesWhatWasSavedOnly) {
   table.SetRecord("a", 2);  // changed in place, not saved (yet)
   RecordManager::SaveRecord("GameWinNum", "w", 2);
   RecordManager::SaveRecord("GameWinNum", "v", 3);  // past the size: folded
-  EXPECT_EQ(FileBytes(Journal()), "");
+  EXPECT_EQ(JournalText(), "");
   EXPECT_EQ(FileBytes(File("UserData")), "{" + Member("a", 2, "1") + "}");
   EXPECT_EQ(FileBytes(File("GameWinNum")), "{" + Member("w", 2, "2") + "," + Member("v", 2, "3") + "}");
   // The change in place is still there, and its save writes it.

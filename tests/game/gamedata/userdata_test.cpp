@@ -57,7 +57,8 @@ TEST_F(UserDataTest, AFirstRunWritesItsKeysInOneSave) {
   // One group (its begin and end lines around the keys), no save of its own before or after it.
   std::ifstream in(std::filesystem::path(eng().storage().persistentDataPath()) / "Record" / "records.journal");
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  // Up to the first zero byte: the space after the text is allocated ahead.
+  for (std::string line; std::getline(in, line) && line.find('\0') == std::string::npos;) lines.push_back(line);
   ASSERT_GE(lines.size(), 6u);
   EXPECT_TRUE(lines.front().starts_with("[\"G\"," + std::to_string(lines.size() - 2) + "]")) << lines.front();
   EXPECT_TRUE(lines.back().starts_with("[\"E\",")) << lines.back();
