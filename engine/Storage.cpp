@@ -64,9 +64,17 @@ bool ZeroRange(int fd, uint64_t from, uint64_t to) {
   return true;
 }
 
-// Where the text of an append file ends: its first zero byte, else its end.
-std::optional<uint64_t> TextEnd(int fd, uint64_t size) {
+// Where the text of an append file ends (its first zero byte, else its end), and where its last byte that is
+// not zero ends: past the text there may be old text that a cut did not finish zeroing, or the later part of
+// an append that a crash tore.
+struct TextExtent {
+  uint64_t end = 0, dirtyEnd = 0;
+};
+
+std::optional<TextExtent> ReadExtent(int fd, uint64_t size) {
   std::string buf(64 * 1024, '\0');
+  TextExtent out;
+  bool inText = true;
   for (uint64_t at = 0; at < size;) {
     const ssize_t n = ::pread(fd, buf.data(), buf.size(), static_cast<off_t>(at));
     if (n < 0) {
@@ -74,11 +82,18 @@ std::optional<uint64_t> TextEnd(int fd, uint64_t size) {
       return std::nullopt;
     }
     if (n == 0) break;
-    if (const void* zero = std::memchr(buf.data(), 0, static_cast<size_t>(n)))
-      return at + static_cast<uint64_t>(static_cast<const char*>(zero) - buf.data());
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buf[static_cast<size_t>(i)] != '\0') {
+        out.dirtyEnd = at + static_cast<uint64_t>(i) + 1;
+      } else if (inText) {
+        inText = false;
+        out.end = at + static_cast<uint64_t>(i);
+      }
+    }
     at += static_cast<uint64_t>(n);
   }
-  return size;
+  if (inText) out.end = out.dirtyEnd = size;
+  return out;
 }
 
 constexpr uint64_t kAppendChunk = 64 * 1024;
@@ -249,8 +264,8 @@ WriteResult Storage::OpenAppend(const fs::path& path, AppendFile& file) {
     if (created) fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return {false, Errno("cannot open", path)};
     const off_t end = ::lseek(fd, 0, SEEK_END);
-    const std::optional<uint64_t> textEnd = end < 0 ? std::nullopt : TextEnd(fd, static_cast<uint64_t>(end));
-    if (!textEnd) {
+    const std::optional<TextExtent> extent = end < 0 ? std::nullopt : ReadExtent(fd, static_cast<uint64_t>(end));
+    if (!extent) {
       WriteResult r{false, Errno("cannot read", path)};
       ::close(fd);
       return r;
@@ -264,8 +279,9 @@ WriteResult Storage::OpenAppend(const fs::path& path, AppendFile& file) {
       }
     }
     file.fd_ = fd;
-    file.size_ = *textEnd;
+    file.size_ = extent->end;
     file.capacity_ = static_cast<uint64_t>(end);
+    file.zeroTo_ = extent->dirtyEnd > extent->end ? extent->dirtyEnd : 0;
     file.path_ = path;
     return {};
   });

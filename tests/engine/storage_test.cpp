@@ -100,10 +100,20 @@ TEST_F(StorageTest, DurableAppendsCutOffWhatAFailedAppendWrote) {
   ASSERT_TRUE(storage().AppendDurably(again, "three\n"));
   EXPECT_EQ(text(), "one\nthree\n");
 
+  // A cut that a crash interrupted left old text after the first zero byte: the next append must not run
+  // into it.
+  again.Close();
+  { std::ofstream(path, std::ios::binary) << std::string("\0old line\n\0\0", 13); }
+  ASSERT_TRUE(storage().OpenAppend(path, again));
+  EXPECT_EQ(again.size(), 0u);
+  ASSERT_TRUE(storage().AppendDurably(again, "new\n"));
+  EXPECT_EQ(text(), "new\n");
+  EXPECT_EQ(Bytes(path).find("old"), std::string::npos);
+
   // Past the room ahead, the file grows.
   const std::string big(allocated, 'x');
   ASSERT_TRUE(storage().AppendDurably(again, big));
-  EXPECT_EQ(text(), "one\nthree\n" + big);
+  EXPECT_EQ(text(), "new\n" + big);
 }
 
 }  // namespace
