@@ -12,5 +12,5 @@ cmake -S . -B build/test "${flags[@]}" -DMATCH3_BUILD_BENCH=ON >/dev/null
 cmake --build build/test -j"$jobs"
 (cd build/test && ctest --output-on-failure -j"$jobs")
 cmake -S . -B build/test-dev "${flags[@]}" -DMATCH3_DEV_TOOLS=ON >/dev/null
-cmake --build build/test-dev -j"$jobs" --target test_game_framework
-(cd build/test-dev && ctest --output-on-failure -j"$jobs" -R DevToolkit)
+cmake --build build/test-dev -j"$jobs" --target test_game_framework test_game_board
+(cd build/test-dev && ctest --output-on-failure -j"$jobs" -R "DevToolkit|DeveloperFolder")

@@ -66,12 +66,15 @@ E ParseTableEnum(std::string_view name) {
 #define MATCH3_TABLE_ENUM_MEMBER(m) m,
 #define MATCH3_TABLE_ENUM_NAME(m) std::string_view{#m},
 
+// The names go through a plain array: std::array's deduction guide is a fold expression, which clang limits
+// to 256 operands, and the largest tables have more members.
 #define MATCH3_TABLE_ENUM(Enum, LIST)                                                    \
   enum class Enum : int { LIST(MATCH3_TABLE_ENUM_MEMBER) };                              \
   template <>                                                                            \
   struct TableEnumInfo<Enum> {                                                           \
     static constexpr std::string_view typeName = #Enum;                                  \
-    static constexpr std::array names{LIST(MATCH3_TABLE_ENUM_NAME)};                     \
+    static constexpr std::string_view nameList[] = {LIST(MATCH3_TABLE_ENUM_NAME)};       \
+    static constexpr std::array names = std::to_array(nameList);                         \
     static constexpr auto sortedNames = table_enum_detail::SortedIndex(names);           \
     static_assert(table_enum_detail::Unique(sortedNames), "duplicate member in " #Enum); \
   };

@@ -1,0 +1,17 @@
+#pragma once
+// The map's arrival logic. Until the after-win sequence is built, arriving only ends the start-up: a shown
+// input mask closes, the first arrival of the run is marked done and the map's buttons come alive.
+
+#include "engine/Object.h"
+
+class LevelSceneEvent : public engine::Component {
+ public:
+  static LevelSceneEvent* Instance();
+
+  int initCalls = 0;
+
+  void Init();
+
+  void OnCreate() override;
+  bool WantsUpdate() const override { return false; }
+};
