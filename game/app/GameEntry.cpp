@@ -13,6 +13,7 @@
 #include "game/framework/core/EngineLocal.h"
 #include "game/framework/pool/GameObjectManager.h"
 #include "game/framework/pool/ResourceManager.h"
+#include "game/framework/records/RecordManager.h"
 #include "game/gamedata/ConfigTables.h"
 #include "game/gamedata/CountDownTimerManager.h"
 #include "game/gamedata/UserData.h"
@@ -88,7 +89,14 @@ void GameEntry::OnStart() {
   gameStartTime() = engine().clock().LocalTicks();
 }
 
-void GameEntry::InitData() { UserData::Instance().InitUserData(); }
+void GameEntry::InitData() {
+  // The player's data must not stop the start: audio and the SDK come after it.
+  try {
+    UserData::Instance().InitUserData();
+  } catch (const std::exception& e) {
+    engine::LogError(std::string("GameEntry::InitData(): ") + e.what());
+  }
+}
 
 void GameEntry::InitAudio() {
   const DataAudio& sounds = DataAudio::Instance();
@@ -135,6 +143,17 @@ void GameEntry::OnInitComplete() {
 void GameEntry::OnHideShow(bool gameShown) {
   engine().clock().SetTimeScale(gameShown ? 1 : 0);
   engine::LogMessage("GameEntry::OnHideShow(): time scale " + std::to_string(gameShown ? 1 : 0));
+}
+
+void GameEntry::OnAppPause(bool paused) {
+  if (!paused) return;
+  if (RecordManager::SaveResult r = RecordManager::FoldJournal(); !r)
+    engine::LogError("GameEntry::OnAppPause(): records not folded: " + r.error);
+}
+
+void GameEntry::OnAppQuit() {
+  if (RecordManager::SaveResult r = RecordManager::FoldJournal(); !r)
+    engine::LogError("GameEntry::OnAppQuit(): records not folded: " + r.error);
 }
 
 void GameEntry::OnAppFocus(bool focused) {

@@ -54,4 +54,7 @@ class GameEntry : public engine::Component {
   // The start-up order: relay and framework services, player data, music, social-network SDK, start time.
   void OnStart() override;
   void OnAppFocus(bool focused) override;
+  // The record journal is folded into the table files when the app goes to the background and at quit.
+  void OnAppPause(bool paused) override;
+  void OnAppQuit() override;
 };

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <limits>
+#include <string>
 
+#include "engine/Log.h"
 #include "game/framework/records/RecordManager.h"
 #include "game/meta/UserPurchaseData.h"
 
@@ -74,10 +76,19 @@ void UserData::SetScore(int score, int threeStarScore) {
 }
 
 void UserData::InitUserData() {
-  PruneDailyKeys(DailyKeyFamilies(), kUserDataTable, kDailyKeysPrunedDay);
-  if (RecordManager::GetBoolRecord(kUserDataTable, "InitUserData", false)) return;
-  RecordManager::SaveRecord(kUserDataTable, "InitUserData", true);
-  SetUserLife(kMaxLife);
-  SetUserGold(0);
-  SetUserLevel(0);
+  // One save: the pruning and a first run's keys land together, with one sync.
+  RecordManager::Group group;
+  try {
+    PruneDailyKeys(DailyKeyFamilies(), kUserDataTable, kDailyKeysPrunedDay);
+  } catch (const std::exception& e) {
+    engine::LogError(std::string("UserData::InitUserData(): per-day keys not pruned: ") + e.what());
+  }
+  if (!RecordManager::GetBoolRecord(kUserDataTable, "InitUserData", false)) {
+    RecordManager::SaveRecord(kUserDataTable, "InitUserData", true);
+    SetUserLife(kMaxLife);
+    SetUserGold(0);
+    SetUserLevel(0);
+  }
+  if (RecordManager::SaveResult r = group.Commit(); !r)
+    engine::LogError("UserData::InitUserData(): not saved: " + r.error);
 }

@@ -8,13 +8,16 @@
 //
 // The reader accepts any JSON object: blanks between tokens, and a key given twice takes its last value in
 // the place of its first. Each member's value is taken as text (a string member gives its content) and read
-// as a JSON text into the value type.
+// as a JSON text into the value type. A text nested deeper than kMaxDepth is not read at all (it is not a
+// record text), and a member text nested deeper is not a value: deep nesting cannot exhaust the stack.
 
 #include <concepts>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,9 @@ using JsonDictionary = std::vector<std::pair<std::string, T>>;
 
 class JsonTool {
  public:
+  // The deepest nesting of arrays and objects the reader accepts.
+  static constexpr int kMaxDepth = 64;
+
   // A member whose value could not be read as the value type.
   struct SkippedMember {
     std::string key;
@@ -59,29 +65,63 @@ class JsonTool {
   static std::string Quote(std::string_view utf8);
   static void AppendQuoted(std::string& out, std::string_view utf8);
 
+  // The members of a JSON object in their order, each value as text (a string's content, else the value's
+  // compact JSON); nullopt when the text is not one JSON object or nests deeper than kMaxDepth. Keys given
+  // twice are all listed.
+  static std::optional<std::vector<std::pair<std::string, std::string>>> ReadMembers(std::string_view text);
+  // Reads the JSON string starting at text[pos] (its opening quotation mark) into `out` as UTF-8 and moves
+  // `pos` past it; false for a malformed string.
+  static bool ReadString(std::string_view text, size_t& pos, std::string& out);
+  // Whether the arrays and objects of a JSON text nest at most `limit` deep (strings are skipped).
+  static bool NestingWithin(std::string_view text, int limit);
+  // A bad value for an error text: at most a short prefix of it, quoted, with its length when cut.
+  static std::string Excerpt(std::string_view text);
+
  private:
-  static std::string MemberText(const engine::Json& value);
+  template <class T>
+  static std::optional<T> ReadValue(const std::string& memberText);
 };
+
+template <class T>
+std::optional<T> JsonTool::ReadValue(const std::string& memberText) {
+  if constexpr (requires {
+                  { T::FromJsonText(std::string_view()) } -> std::same_as<std::optional<T>>;
+                }) {
+    return T::FromJsonText(memberText);
+  } else {
+    if (!NestingWithin(memberText, kMaxDepth)) return std::nullopt;
+    const engine::Json inner = engine::Json::parse(memberText, nullptr, false);
+    if (inner.is_discarded()) return std::nullopt;
+    try {
+      return inner.template get<T>();
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+}
 
 template <class T>
 std::optional<JsonDictionary<T>> JsonTool::TryJson2Dictionary(std::string_view text,
                                                               std::vector<SkippedMember>* skipped) {
-  if (text.empty()) return std::nullopt;
-  const engine::Json root = engine::Json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) return std::nullopt;
+  auto members = ReadMembers(text);
+  if (!members) return std::nullopt;
   JsonDictionary<T> out;
-  out.reserve(root.size());
-  for (const auto& [key, value] : root.items()) {
-    std::string memberText = MemberText(value);
-    bool ok = false;
-    if (const engine::Json inner = engine::Json::parse(memberText, nullptr, false); !inner.is_discarded()) {
-      try {
-        out.emplace_back(key, inner.template get<T>());
-        ok = true;
-      } catch (const std::exception&) {
-      }
+  out.reserve(members->size());
+  // A key given twice takes its last value in the place of its first.
+  std::unordered_map<std::string_view, size_t> placeOf;
+  placeOf.reserve(members->size());
+  for (auto& [key, memberText] : *members) {
+    std::optional<T> value = ReadValue<T>(memberText);
+    if (!value) {
+      if (skipped) skipped->push_back({key, std::move(memberText)});
+      continue;
     }
-    if (!ok && skipped) skipped->push_back({key, std::move(memberText)});
+    if (auto it = placeOf.find(key); it != placeOf.end()) {
+      out[it->second].second = std::move(*value);
+      continue;
+    }
+    placeOf.emplace(key, out.size());
+    out.emplace_back(key, std::move(*value));
   }
   return out;
 }

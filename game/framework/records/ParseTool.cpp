@@ -1,5 +1,6 @@
 #include "game/framework/records/ParseTool.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -20,7 +21,22 @@ std::string_view Trim(std::string_view s) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// A bad value in an error text: as it is when short, else a short prefix and its length (a value can be a
+// whole hostile file).
+std::string Shown(std::string_view text) {
+  constexpr size_t kMax = 48;
+  if (text.size() <= kMax) return std::string(text);
+  size_t cut = kMax;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";  // appended: g++ 12 warns falsely (-Wrestrict) on "literal" + std::string
+  out += Shown(text);
+  out += '"';
+  return out;
+}
 
 std::vector<std::string_view> Split(std::string_view text, char sep) {
   std::vector<std::string_view> out;
@@ -55,9 +71,39 @@ bool IsPlainDecimal(std::string_view s) {
   return i == s.size();
 }
 
-bool HasNegativeExponent(std::string_view s) {
-  const size_t e = s.find_first_of("eE");
-  return e != std::string_view::npos && e + 1 < s.size() && s[e + 1] == '-';
+// Whether a plain decimal that is out of range is tiny (its first significant digit stands below the units):
+// it then reads as zero, however it is written ("1e-400" or "0." followed by 400 zeros and "1").
+bool IsTiny(std::string_view s) {
+  size_t i = 0;
+  long long exp10 = 0;
+  bool significant = false;
+  while (i < s.size() && IsDigit(s[i])) {
+    if (s[i] != '0' || significant) {
+      if (significant) ++exp10;
+      significant = true;
+    }
+    ++i;
+  }
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && IsDigit(s[i])) {
+      if (!significant) {
+        --exp10;
+        significant = s[i] != '0';
+      }
+      ++i;
+    }
+  }
+  if (!significant) return true;  // zero
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    const bool negative = i < s.size() && s[i] == '-';
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    long long e = 0;
+    for (; i < s.size(); ++i) e = std::min<long long>(e * 10 + (s[i] - '0'), 1'000'000'000);
+    exp10 += negative ? -e : e;
+  }
+  return exp10 < 0;
 }
 
 template <class T, class F>
@@ -81,7 +127,7 @@ auto Wrapped(std::string_view text, const char* prefix, F&& parse) {
   try {
     return parse();
   } catch (const std::exception& e) {
-    throw ParseError(std::string(prefix) + std::string(text) + "\n" + e.what());
+    throw ParseError(std::string(prefix) + Shown(text) + "\n" + e.what());
   }
 }
 
@@ -130,7 +176,7 @@ float ParseTool::ParseFloat(std::string_view text) {
     double wide = 0;
     auto [p2, ec2] = std::from_chars(s.data(), end, wide, std::chars_format::general);
     if (ec2 == std::errc::result_out_of_range) {
-      if (!HasNegativeExponent(s)) throw ParseError("number out of range: " + Quoted(text));
+      if (!IsTiny(s)) throw ParseError("number out of range: " + Quoted(text));
       wide = 0;
     } else if (ec2 != std::errc() || p2 != end) {
       throw ParseError("not a number: " + Quoted(text));

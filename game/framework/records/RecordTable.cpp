@@ -15,10 +15,24 @@ std::string RecordTable::Serialize(const RecordTable& table) { return JsonTool::
 void RecordTable::Set(std::string_view key, SingleField value) {
   if (auto it = index_.find(key); it != index_.end()) {
     entries_[it->second].second = std::move(value);
+    if (!changed_[it->second]) {
+      changed_[it->second] = true;
+      ++changedCount_;
+    }
     return;
   }
   index_.emplace(std::string(key), entries_.size());
   entries_.emplace_back(std::string(key), std::move(value));
+  changed_.push_back(true);
+  ++changedCount_;
+}
+
+void RecordTable::MarkWritten(uint64_t base) {
+  changed_.assign(entries_.size(), false);
+  changedCount_ = 0;
+  removed_.clear();
+  cleared_ = false;
+  base_ = base;
 }
 
 const SingleField* RecordTable::Find(std::string_view key) const {
@@ -60,6 +74,9 @@ bool RecordTable::Remove(std::string_view key) {
   if (it == index_.end()) return false;
   const size_t at = it->second;
   index_.erase(it);
+  if (changed_[at]) --changedCount_;
+  changed_.erase(changed_.begin() + static_cast<std::ptrdiff_t>(at));
+  if (!cleared_) removed_.push_back(entries_[at].first);
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
   for (size_t i = at; i < entries_.size(); ++i) index_[entries_[i].first] = i;
   return true;
@@ -68,4 +85,8 @@ bool RecordTable::Remove(std::string_view key) {
 void RecordTable::Clear() {
   entries_.clear();
   index_.clear();
+  changed_.clear();
+  changedCount_ = 0;
+  removed_.clear();
+  cleared_ = true;
 }

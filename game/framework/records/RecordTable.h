@@ -1,8 +1,10 @@
 #pragma once
 // One record table in memory: text keys to typed values. Keys keep the order of their first insertion; a
-// replaced value keeps its key's place.
+// replaced value keeps its key's place. A table notes which keys changed since the record store last wrote
+// it, so that a save writes only those.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "game/framework/records/SingleField.h"
+
+class RecordManager;
 
 class RecordTable {
  public:
@@ -55,6 +59,12 @@ class RecordTable {
   bool operator==(const RecordTable& o) const { return entries_ == o.entries_; }
 
  private:
+  friend class RecordManager;
+
+  bool HasChanges() const { return cleared_ || !removed_.empty() || changedCount_ > 0; }
+  // Forgets the changes: the table is as written, in the written state `base`.
+  void MarkWritten(uint64_t base);
+
   struct Hash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -62,4 +72,11 @@ class RecordTable {
 
   std::vector<Entry> entries_;
   std::unordered_map<std::string, size_t, Hash, std::equal_to<>> index_;
+  // Changes since the written state `base_` (0: not known): the entries set, the keys removed, whether the
+  // table was emptied first.
+  std::vector<bool> changed_;
+  size_t changedCount_ = 0;
+  std::vector<std::string> removed_;
+  bool cleared_ = false;
+  uint64_t base_ = 0;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "game/framework/audio/AudioPlayManager.h"
 #include "game/framework/core/Log.h"
 #include "game/framework/core/Timer.h"
+#include "game/framework/records/RecordManager.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/gamedata/CountDownTimerManager.h"
 #include "game/sdk/AliyunLog.h"
@@ -110,6 +114,41 @@ TEST_F(StartupTest, TheSocialSdkInitialisesAndItsScreenStopsTime) {
   eng().Run(2);
   EXPECT_FALSE(GameEntry::isFacebookInit());
   EXPECT_TRUE(Logged("failed to initialise"));
+}
+
+// A record folder the game cannot enter (here a link to itself, which the file system refuses as it refuses a
+// folder without permission): saves fail and are logged, and the start goes on to audio and the SDK.
+TEST_F(StartupTest, ARecordFolderThatCannotBeEnteredDoesNotStopTheStart) {
+  const std::filesystem::path data(eng().storage().persistentDataPath());
+  std::filesystem::create_directories(data);
+  std::filesystem::create_directory_symlink(data / "Record", data / "Record");
+  Boot();
+  eng().Run(2);
+  EXPECT_NE(GameEntry::gameStartTime(), 0);
+  EXPECT_TRUE(GameEntry::isFacebookInit());
+  EXPECT_TRUE(Logged("File Create Fail!"));
+}
+
+TEST_F(StartupTest, PauseAndQuitFoldTheRecordJournal) {
+  Boot();
+  eng().Run(2);
+  const std::filesystem::path journal =
+      std::filesystem::path(eng().storage().persistentDataPath()) / "Record" / "records.journal";
+  // Its text, up to the first zero byte (the space after it is allocated ahead).
+  auto text = [&] {
+    std::ifstream in(journal, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes.substr(0, bytes.find('\0'));
+  };
+  for (bool quit : {false, true}) {
+    ASSERT_TRUE(RecordManager::SaveRecord("UserData", "Probe", 7));
+    EXPECT_NE(text(), "");
+    if (quit)
+      eng().Shutdown();
+    else
+      eng().SendAppPause(true);
+    EXPECT_EQ(text(), "") << (quit ? "quit" : "pause");
+  }
 }
 
 TEST_F(StartupTest, PauseFocusAndQuitSubscribersThatThrowAreLoggedAndTheAppGoesOn) {

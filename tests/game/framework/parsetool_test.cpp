@@ -95,11 +95,35 @@ TEST(ParseToolTest, FloatReader) {
   EXPECT_EQ(ParseTool::ParseFloat("2."), 2.0f);
   EXPECT_EQ(ParseTool::ParseFloat("1E-05"), 1e-5f);
   EXPECT_EQ(ParseTool::ParseFloat("1e-60"), 0.0f);  // underflow reads as zero
+  // Below the double range too, with or without an exponent.
+  const std::string tiny = "0." + std::string(330, '0') + "1";
+  for (const std::string& t : {std::string("1e-400"), tiny, "-" + tiny, tiny + "e5", std::string("0.0e999999999999")}) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(ParseTool::ParseFloat(t), 0.0f);
+  }
+  EXPECT_THROW(ParseTool::ParseFloat("1" + std::string(400, '0')), ParseError);
+  EXPECT_THROW(ParseTool::ParseFloat(tiny + "e400"), ParseError);
   // A comma is neither a decimal mark nor a group separator: never silently 15 or 1.5.
   for (const char* bad : {"", " ", "1,5", "1,000", "1.2.3", "abc", "1e", "e5", ".", "-", "0x10", "inf", "nan", "5f",
                           "--1", "1 2", "1e39", "-1e39"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(ParseTool::ParseFloat(bad), ParseError);
+  }
+}
+
+TEST(ParseToolTest, AnErrorQuotesAShortPrefixOfALongValue) {
+  const std::string huge(200000, '[');
+  for (auto parse :
+       {+[](const std::string& t) { ParseTool::ParseInt(t); }, +[](const std::string& t) { ParseTool::ParseFloat(t); },
+        +[](const std::string& t) { ParseTool::ParseBool(t); },
+        +[](const std::string& t) { ParseTool::String2Color(t); }}) {
+    try {
+      parse(huge);
+      ADD_FAILURE() << "no error";
+    } catch (const ParseError& e) {
+      EXPECT_LT(std::string_view(e.what()).size(), 300u);
+      EXPECT_NE(std::string_view(e.what()).find("(200000 bytes)"), std::string_view::npos) << e.what();
+    }
   }
 }
 

@@ -185,6 +185,7 @@ TEST_F(UserDataEventsTest, FreeRewardWindowDrawAndDeveloperReset) {
 
   user().DelADSWindow();
   EXPECT_FALSE(user().GetADSWindowRandmoReward());
+  RecordManager::FoldJournal();  // the file at rest
   EXPECT_EQ(eng().storage().ReadText(RecordManager::GetRecordPath("ADSWindow")), "{}");
 }
 

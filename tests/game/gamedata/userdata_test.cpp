@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,24 @@ TEST_F(UserDataTest, FreshInstallAndSecondInit) {
   UserData::Instance().InitUserData();
   EXPECT_EQ(UserData::Instance().GetUserGold(), 70);
   EXPECT_EQ(UserData::Instance().GetUserLife(), 4);
+}
+
+TEST_F(UserDataTest, AFirstRunWritesItsKeysInOneSave) {
+  user().InitUserData();
+  // One group (its begin and end lines around the keys), no save of its own before or after it.
+  std::ifstream in(std::filesystem::path(eng().storage().persistentDataPath()) / "Record" / "records.journal");
+  std::vector<std::string> lines;
+  // Up to the first zero byte: the space after the text is allocated ahead.
+  for (std::string line; std::getline(in, line) && line.find('\0') == std::string::npos;) lines.push_back(line);
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_TRUE(lines.front().starts_with("[\"G\"," + std::to_string(lines.size() - 2) + "]")) << lines.front();
+  EXPECT_TRUE(lines.back().starts_with("[\"E\",")) << lines.back();
+  for (const char* key : {"InitUserData", "UserLife", "UserGold", "UserLevel", "DailyKeysPrunedDay"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find("\"" + std::string(key) + "\"") != l.npos; }),
+              1);
+  }
 }
 
 TEST_F(UserDataTest, LevelsAreHeldToTheirRange) {
