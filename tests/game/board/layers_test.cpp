@@ -9,6 +9,7 @@
 #include "engine/Audio.h"
 #include "game/board/CandyObj.h"
 #include "game/board/GameManage.h"
+#include "game/board/LevelManage.h"
 #include "game/framework/pool/GameObjectManager.h"
 #include "game/level/GameScene.h"
 #include "tests/support/ScriptedBoard.h"
@@ -420,6 +421,35 @@ TEST_F(LayersTest, AfterTheLevelCoversAndCollectablesAreParkedAndUnderLayersGone
   ASSERT_NE(piece->collectShadow.get(), nullptr);
   EXPECT_TRUE(piece->collectShadow->activeSelf());
   EXPECT_EQ(Print("top"), "A1 N\nB1 N\n");
+}
+
+// The shipped levels with the shipped tables: every layer code is placed where the file puts it.
+class ShippedLayersTest : public testsupport::ScriptedBoardFixture {};
+
+TEST_F(ShippedLayersTest, EveryShippedLevelPlacesItsLayersAsItsFileGivesThem) {
+  int placed = 0;
+  for (int level = 1; level <= 60; ++level) {
+    board().InitGame(level, 0, false);
+    const LevelManage& data = LevelManage::Instance();
+    const DataManage& size = DataManage::Instance();
+    for (int r = 0; r < size.GribHeight; ++r) {
+      for (int c = 0; c < size.GribWidth; ++c) {
+        const auto code = [&](const LevelManage::CodeGrid& g) {
+          return LevelManage::Field(g[static_cast<size_t>(r)][static_cast<size_t>(c)], 0);
+        };
+        Top* top = board().GetTop(r, c);
+        Down* down = board().GetDown(r, c);
+        Collect* collect = board().GetCollect(r, c);
+        EXPECT_EQ(top ? top->key : "N", code(data.top)) << "level " << level << " (" << r << ", " << c << ")";
+        EXPECT_EQ(down ? down->key : "N", code(data.down)) << "level " << level << " (" << r << ", " << c << ")";
+        EXPECT_EQ(collect ? collect->key : "N", code(data.collect))
+            << "level " << level << " (" << r << ", " << c << ")";
+        placed += (top != nullptr) + (down != nullptr) + (collect != nullptr);
+      }
+    }
+    board().ExitGame();
+  }
+  EXPECT_GT(placed, 200) << "the shipped levels carry layers";
 }
 
 }  // namespace
