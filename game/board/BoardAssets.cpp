@@ -81,6 +81,12 @@ constexpr PlaceholderSprite kCollectSprites[] = {{"collect_1x1", 1, 1}, {"collec
                                                  {"collect_2x2", 2, 2}, {"collect_3x2", 3, 2}, {"collect_2x3", 2, 3},
                                                  {"collect_3x3", 3, 3}};
 
+// Border pieces ("GameScene/GameObj/Element/Corner/"), four of each kind, in the order Left, Top, Right, Bot.
+constexpr PlaceholderSprite kCornerSprites[] = {
+    {"line_1"},     {"line_2"},     {"line_3"},    {"line_4"},    {"interior_1"}, {"interior_2"},
+    {"interior_3"}, {"interior_4"}, {"outside_1"}, {"outside_2"}, {"outside_3"},  {"outside_4"},
+};
+
 // The special pieces' overlays ("GameScene/GameObj/Element/Skill/"), one per colour, and the shadows
 // ("GameScene/GameObj/Element/Shadow/") of the colours, the colour bomb and the four specials.
 constexpr PlaceholderSprite kSkillSprites[] = {
@@ -143,6 +149,7 @@ void RegisterBoardAssets(engine::Assets& assets) {
   RegisterFolder(assets, "GameScene/GameObj/Element/Down/", kDownSprites);
   RegisterFolder(assets, "GameScene/GameObj/Element/Collect/", kCollectSprites);
   RegisterFolder(assets, "GameScene/GameObj/Element/Collect/", kCollectSprites, "_shadow");
+  RegisterFolder(assets, "GameScene/GameObj/Element/Corner/", kCornerSprites);
 
   // The board frame copies this tile's pixels into the underframe, so it is readable.
   auto tile = PlaceholderTexture("GameScene/GameObj/Element/Cell/game_underframe_1", kCell, kCell);

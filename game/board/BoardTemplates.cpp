@@ -42,6 +42,10 @@ void PlaceResManage(engine::Engine& eng) {
   res.Skill_V_Shadow = {Sprite(shadow + "skill_v")};
   res.Skill_L_Shadow = {Sprite(shadow + "skill_l")};
   res.Skill_T_Shadow = {Sprite(shadow + "skill_t")};
+  const std::string corner = "GameScene/GameObj/Element/Corner/";
+  res.LineCorner = SpriteRange(corner + "line_", 4);
+  res.InteriorCorner = SpriteRange(corner + "interior_", 4);
+  res.OutSidelCorner = SpriteRange(corner + "outside_", 4);
 }
 
 EffectManage::Textures TextureRange(const std::string& name, int count) {

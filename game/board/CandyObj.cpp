@@ -192,6 +192,8 @@ void CandyObj::InitResByKey(const std::string& k) {
   if (engine::SpriteRenderer* shadow = candyShadowSprite.get()) shadow->sprite = nullptr;
 }
 
+int CandyObj::GetFunction() { return TableInt(objKey, GameObjType::i_Function, key); }
+
 void CandyObj::RefreshAnim() {
   std::string path = Trim(Cell(objKey, GameObjType::s_Anim));
   if (path.empty()) return;

@@ -47,6 +47,7 @@ class CandyObj : public Candy {
   void InitRes(bool isSetCandy, int index) override;
   void InitResByKey(const std::string& key);
   void RefreshAnim() override;
+  int GetFunction() override;
   void PlayPZ();
   void SetSkillSprite() override;
   void ChangeToSkill(SkillType type, bool initGameSkill, bool initCandy) override;

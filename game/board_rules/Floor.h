@@ -1,6 +1,7 @@
 #pragma once
 // The floor of every board cell (hole, pass-through, start-candy and target-drop answers, portal mouths) and
-// the per-cell mask objects, with their pool hooks.
+// the per-cell mask objects, with their pool hooks; the board frame (the underframe picture that floors and masks the
+// board, and the border pieces laid around it).
 
 #include <string>
 
@@ -71,17 +72,46 @@ class MaskPool : public PoolObject {
   bool WantsUpdate() const override { return false; }
 };
 
+enum class CornerType { Interior = 0, Line = 1, OutSide = 2 };
+// Also the index into the border sprite arrays.
+enum class CornerDirectionType { Left = 0, Top = 1, Right = 2, Bot = 3 };
+// Which half of a cell's side an edge piece covers: A the left or lower half, B the right or upper half.
+enum class CornerABType { A = 0, B = 1 };
+
+// One border piece of the board's outline.
+class Corner : public engine::Component {
+ public:
+  // Puts the piece on the cell, shifted to its corner or half side, with the sprite of its kind and direction.
+  void InitCorner(int row, int col, CornerType type, CornerDirectionType direction, CornerABType ab);
+  bool WantsUpdate() const override { return false; }
+};
+
+class CornerObj : public Corner {};
+
+class CornerPool : public PoolObject {
+ public:
+  bool WantsUpdate() const override { return false; }
+};
+
 class FloorManage : public Singleton<FloorManage> {
  public:
   static constexpr const char* kFloorObj = "GameScene/GameObj/FloorObj";
   static constexpr const char* kMaskObj = "GameScene/GameObj/MaskObj";
   static constexpr const char* kGuidMaskObj = "GameScene/GameObj/GuidMaskObj";
+  static constexpr const char* kCornerObj = "GameScene/GameObj/CornerObj";
+  static constexpr const char* kUnderframeTile = "GameScene/GameObj/Element/Cell/game_underframe_1";
 
   engine::Handle<PoolObject> ObjTmp;
   engine::Handle<PoolObject> ObjTmp1;
 
-  // Every cell, rows from 0, gets its mask and floor object from field 0 of its floor code.
+  // Every cell, rows from 0, gets its mask and floor object from field 0 of its floor code; then the board-wide
+  // underframe ("CreateMask", "CreateFloor") and the border pieces.
   void InitFloor();
+  // Border pieces around every cell that is not void, by the pattern of its eight neighbours.
+  void CornerInit();
+  // True when the cell at column x, row y is outside the board or a hole.
+  static bool CheckSubNull(int x, int y);
+  void CornerInstantiate(int row, int col, CornerType type, CornerDirectionType direction, CornerABType ab);
   void FloorInstantiate(int row, int col, const std::string& key);
   void GuidInstantiate(int row, int col);
 

@@ -51,3 +51,16 @@ void GameScene::CheckRemoveTarget4(CandyObj& candy) {
   candy.SetState(CandyState::WaitRemove, false);
   candy.WaitRemove(true, candy.candyType, 0.5f, false);
 }
+
+void GameScene::RemoveTarget3(int /*row*/, int /*col*/, CandyObj& /*candy*/) {
+  if (LevelManage::Instance().iLevelType != 3) return;
+  ++iTargetNum;
+}
+
+void GameScene::RemoveTarget2(int /*row*/, int /*col*/, CollectObj& /*obj*/, std::shared_ptr<engine::Sprite> picture,
+                              engine::Vec3 boardPosition) {
+  if (LevelManage::Instance().iLevelType != 2) return;
+  collectFlyPicture = std::move(picture);
+  collectFlyFrom = boardPosition;
+  ++iTargetNum;
+}

@@ -1,11 +1,15 @@
 #pragma once
 // The level scene's controller: reached through Instance while the level scene is shown.
 
+#include <memory>
+
+#include "engine/Assets.h"
 #include "engine/Object.h"
 #include "game/board/BoardTypes.h"
 
 class Candy;
 class CandyObj;
+class CollectObj;
 
 class GameScene : public engine::Component {
  public:
@@ -27,6 +31,16 @@ class GameScene : public engine::Component {
   static void DestroyCandyObject(Candy& obj, float time);
   // Level type 4: a target piece that has come to rest below the collection row is counted and removed.
   void CheckRemoveTarget4(CandyObj& candy);
+  // Level type 3: a held piece freed by its cover's last layer is counted.
+  void RemoveTarget3(int row, int col, CandyObj& candy);
+  // Level type 2: a collectable left the board; its picture and board position, taken before it went back to
+  // its pool, are where its flight to the target counter starts.
+  void RemoveTarget2(int row, int col, CollectObj& obj, std::shared_ptr<engine::Sprite> picture,
+                     engine::Vec3 boardPosition);
+
+  // Start of the last collectable's flight to the target counter.
+  std::shared_ptr<engine::Sprite> collectFlyPicture;
+  engine::Vec3 collectFlyFrom{};
 
   void OnCreate() override;
   bool WantsUpdate() const override { return false; }
