@@ -11,12 +11,16 @@
 // as a JSON text into the value type. A text nested deeper than kMaxDepth is not read at all (it is not a
 // record text), and a member text nested deeper is not a value: deep nesting cannot exhaust the stack.
 
+#include <cmath>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -93,6 +97,26 @@ std::optional<T> JsonTool::ReadValue(const std::string& memberText) {
     const engine::Json inner = engine::Json::parse(memberText, nullptr, false);
     if (inner.is_discarded()) return std::nullopt;
     try {
+      if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        // A number the type cannot hold is no value of it (converting it would be undefined).
+        if (inner.is_number_float()) {
+          const double d = inner.template get<double>();
+          if (!(d == std::trunc(d) && d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+                d < static_cast<double>(std::numeric_limits<T>::max()) + 1.0))
+            return std::nullopt;
+          return static_cast<T>(d);
+        }
+        if (inner.is_number_unsigned()) {
+          const auto u = inner.template get<uint64_t>();
+          if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) return std::nullopt;
+          return static_cast<T>(u);
+        }
+        if (inner.is_number_integer()) {
+          const auto v = inner.template get<int64_t>();
+          if (!std::in_range<T>(v)) return std::nullopt;
+          return static_cast<T>(v);
+        }
+      }
       return inner.template get<T>();
     } catch (const std::exception&) {
       return std::nullopt;

@@ -363,6 +363,19 @@ TEST_F(RecordTest, JsonToolReadsOnlyObjects) {
                                          R"("{\"m_type\":0,\"m_content\":\"x\",\"m_enumType\":\"\"}"])");
 }
 
+// A number the value type cannot hold is left out, never converted (that would be undefined).
+TEST_F(RecordTest, JsonToolLeavesOutNumbersTheTypeCannotHold) {
+  std::vector<JsonTool::SkippedMember> skipped;
+  const auto ints = JsonTool::TryJson2Dictionary<int>(
+      R"({"a":7,"b":2222222222.3,"c":2147483648,"d":-2147483649,"e":1e300,"f":3.0,"g":-2147483648,"h":2.5})", &skipped);
+  ASSERT_TRUE(ints);
+  EXPECT_EQ(*ints, (JsonDictionary<int>{{"a", 7}, {"f", 3}, {"g", -2147483648}}));
+  EXPECT_EQ(skipped.size(), 5u);
+  const auto wide = JsonTool::TryJson2Dictionary<int64_t>(R"({"a":9223372036854775808,"b":9.3e18,"c":-9.2e18})");
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(*wide, (JsonDictionary<int64_t>{{"c", -9200000000000000000}}));
+}
+
 // --- journal ---
 
 uint32_t Crc32(std::string_view s) {
