@@ -29,7 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!storage.WriteText(folder + "/Fuzz.json", text)) fuzzsupport::Fail("cannot write the record file");
   RecordManager::CleanCache();
   const RecordTable& loaded = RecordManager::GetData("Fuzz");
-  if (!(loaded == parsed)) fuzzsupport::Fail("the store reads another table than the parser");
+  // The store reads files as UTF-8 text, so a leading byte-order mark is not part of the table's text.
+  const std::string_view bom = "\xEF\xBB\xBF";
+  const RecordTable expected =
+      std::string_view(text).starts_with(bom) ? RecordTable::Analysis(text.substr(bom.size())) : parsed;
+  if (!(loaded == expected)) fuzzsupport::Fail("the store reads another table than the parser");
   // Whatever the store made of it, the file's bytes are still there, under its own name or beside it.
   bool kept = false;
   for (const std::string& name : storage.List(folder)) {
