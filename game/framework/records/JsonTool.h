@@ -84,7 +84,55 @@ class JsonTool {
  private:
   template <class T>
   static std::optional<T> ReadValue(const std::string& memberText);
+  // A JSON value as T; a number T (or an element type of T) cannot hold is no value of it: converting it
+  // would be undefined.
+  template <class T>
+  static std::optional<T> Checked(const engine::Json& value);
 };
+
+template <class T>
+inline constexpr bool kIsVector = false;
+template <class U, class A>
+inline constexpr bool kIsVector<std::vector<U, A>> = true;
+
+template <class T>
+std::optional<T> JsonTool::Checked(const engine::Json& value) {
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    if (value.is_number_float()) {
+      const double d = value.template get<double>();
+      if (!(d == std::trunc(d) && d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+            d < static_cast<double>(std::numeric_limits<T>::max()) + 1.0))
+        return std::nullopt;
+      return static_cast<T>(d);
+    }
+    if (value.is_number_unsigned()) {
+      const auto u = value.template get<uint64_t>();
+      if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) return std::nullopt;
+      return static_cast<T>(u);
+    }
+    if (value.is_number_integer()) {
+      const auto v = value.template get<int64_t>();
+      if (!std::in_range<T>(v)) return std::nullopt;
+      return static_cast<T>(v);
+    }
+  } else if constexpr (std::is_floating_point_v<T> && !std::is_same_v<T, double> && !std::is_same_v<T, long double>) {
+    if (value.is_number()) {
+      const double d = value.template get<double>();
+      if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) return std::nullopt;
+    }
+  } else if constexpr (kIsVector<T>) {
+    if (!value.is_array()) return std::nullopt;
+    T out;
+    out.reserve(value.size());
+    for (const auto& element : value) {
+      auto e = Checked<typename T::value_type>(element);
+      if (!e) return std::nullopt;
+      out.push_back(std::move(*e));
+    }
+    return out;
+  }
+  return value.template get<T>();
+}
 
 template <class T>
 std::optional<T> JsonTool::ReadValue(const std::string& memberText) {
@@ -97,27 +145,7 @@ std::optional<T> JsonTool::ReadValue(const std::string& memberText) {
     const engine::Json inner = engine::Json::parse(memberText, nullptr, false);
     if (inner.is_discarded()) return std::nullopt;
     try {
-      if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
-        // A number the type cannot hold is no value of it (converting it would be undefined).
-        if (inner.is_number_float()) {
-          const double d = inner.template get<double>();
-          if (!(d == std::trunc(d) && d >= static_cast<double>(std::numeric_limits<T>::min()) &&
-                d < static_cast<double>(std::numeric_limits<T>::max()) + 1.0))
-            return std::nullopt;
-          return static_cast<T>(d);
-        }
-        if (inner.is_number_unsigned()) {
-          const auto u = inner.template get<uint64_t>();
-          if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) return std::nullopt;
-          return static_cast<T>(u);
-        }
-        if (inner.is_number_integer()) {
-          const auto v = inner.template get<int64_t>();
-          if (!std::in_range<T>(v)) return std::nullopt;
-          return static_cast<T>(v);
-        }
-      }
-      return inner.template get<T>();
+      return Checked<T>(inner);
     } catch (const std::exception&) {
       return std::nullopt;
     }

@@ -374,6 +374,12 @@ TEST_F(RecordTest, JsonToolLeavesOutNumbersTheTypeCannotHold) {
   const auto wide = JsonTool::TryJson2Dictionary<int64_t>(R"({"a":9223372036854775808,"b":9.3e18,"c":-9.2e18})");
   ASSERT_TRUE(wide);
   EXPECT_EQ(*wide, (JsonDictionary<int64_t>{{"c", -9200000000000000000}}));
+  const auto lists = JsonTool::TryJson2Dictionary<std::vector<int>>(R"({"a":[1,2],"b":[1,2e39],"c":3})");
+  ASSERT_TRUE(lists);
+  EXPECT_EQ(*lists, (JsonDictionary<std::vector<int>>{{"a", {1, 2}}}));
+  const auto floats = JsonTool::TryJson2Dictionary<float>(R"({"a":0.5,"b":1e300})");
+  ASSERT_TRUE(floats);
+  EXPECT_EQ(*floats, (JsonDictionary<float>{{"a", 0.5f}}));
 }
 
 // --- journal ---
