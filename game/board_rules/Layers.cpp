@@ -4,12 +4,15 @@
 #include "game/board/Candy.h"
 #include "game/board/GameManage.h"
 #include "game/board_rules/Floor.h"
+#include "game/board_rules/NeighbourTrace.h"
 
 bool TopManage::CheckObjMatch(int row, int col) {
   GameManage* board = GameManage::Instance();
   Top* top = board ? board->GetTop(row, col) : nullptr;
   return !top || top->isDownMatch();
 }
+
+void DropManage::FallingObject() { TraceNeighbourCall("DropManage::FallingObject"); }
 
 bool DropManage::FindUp(int row, int col) {
   GameManage* board = GameManage::Instance();

@@ -250,7 +250,10 @@ TEST_F(SceneFlowTest, AChangeLeavesNothingOfThePreviousSceneBehind) {
   EXPECT_EQ(golds, 0);
   EXPECT_FALSE(timerRan);
   EXPECT_TRUE(Timer::m_timers().empty());
-  EXPECT_TRUE(countdowns.countDownList.empty());
+  // The level took a life, which starts the lives' countdown anew; the map's countdown is gone.
+  EXPECT_FALSE(countdowns.countDownList.contains("Test"));
+  EXPECT_EQ(countdowns.countDownList.size(), 1u);
+  EXPECT_TRUE(countdowns.countDownList.contains(UserData::kLifeCountDown));
   EXPECT_FLOAT_EQ(Cover().m_transImage->fillAmount(), 0);
   EXPECT_FLOAT_EQ(Cover().m_transLogoImage->fillAmount(), 0);
   EXPECT_FALSE(Cover().m_isTransition);
