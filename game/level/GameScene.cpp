@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/Tween.h"
+#include "game/board/CandyChange.h"
 #include "game/board/CandyGameManage.h"
 #include "game/board/CandyObj.h"
 #include "game/board/GameManage.h"
@@ -25,7 +26,11 @@ GameScene* GameScene::Instance() { return StaticInstance<GameScene>::Get(); }
 
 bool& GameScene::m_bLastGameNewWin() { return EngineLocal<GameSceneStatics>().lastGameNewWin; }
 
-void GameScene::OnCreate() { StaticInstance<GameScene>::Set(this); }
+void GameScene::OnCreate() {
+  StaticInstance<GameScene>::Set(this);
+  // A collection target completed in an earlier level no longer locks the swaps.
+  CandyChange::bLockChange() = false;
+}
 
 void GameScene::DestroyCandyObject(Candy& obj, float time) {
   PoolObject* pooled = obj.gameObject().GetComponent<PoolObject>();

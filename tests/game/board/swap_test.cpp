@@ -172,6 +172,22 @@ TEST_F(SwapTest, ColourBombsAndSpecialsFollowTheirOwnRules) {
   }
 }
 
+TEST_F(SwapTest, NoSwapIsReadWhileSwapsAreLockedAndTheNextLevelUnlocksThem) {
+  BoardSpec spec;
+  spec.obj = kOneMove;
+  StartAndWait(spec);
+  CandyChange::bLockChange() = true;
+  DragFrom(1, 0, {{60, 0}});
+  EXPECT_EQ(swap().SelectCandy, nullptr);
+  EXPECT_EQ(moves(), 20);
+  ReleaseAndSettle();
+  StartAndWait(spec);
+  EXPECT_FALSE(CandyChange::bLockChange());
+  DragFrom(1, 0, {{60, 0}});
+  EXPECT_EQ(moves(), 19);
+  ReleaseAndSettle();
+}
+
 TEST(SwapKindTest, PairsTakeTheFirstRowOfThePairTableInEitherOrder) {
   using S = SkillType;
   using E = ExchangeType;
