@@ -102,7 +102,7 @@ TEST_F(SwapTest, ARefusedSwapGoesBackCostsNothingSoundsOnceAndHoldsTheBoard) {
   EXPECT_TRUE(Calls("RemoveManage::CheckObj").empty());
 }
 
-TEST_F(SwapTest, TheResolutionComesAfterTheSwapMoveAndMissesAPieceThatWentBackToItsPool) {
+TEST_F(SwapTest, TheResolutionComesAfterTheSwapMove) {
   BoardSpec spec;
   spec.obj = kOneMove;
   StartAndWait(spec);
