@@ -1,7 +1,7 @@
 // The game executable. Runs the engine headless: boots the first scene, runs frames, and prints each scene
-// load and each window opened or closed on standard output (the game's own log is off in release runs).
-// In place of a player it can accept the privacy notice, ask for scene changes and tap the map's buttons; on
-// the map it prints the top bar's state whenever it changes.
+// load, each window opened or closed and a level that cannot be loaded on standard output (the game's own log is off in
+// release runs). In place of a player it can accept the privacy notice, ask for scene changes and tap the map's
+// buttons; on the map it prints the top bar's state whenever it changes.
 
 #include <iomanip>
 #include <iostream>
@@ -18,6 +18,7 @@
 #include "game/app/GameEntry.h"
 #include "game/app/GameIdentity.h"
 #include "game/app/GameSetup.h"
+#include "game/board/CandyGameManage.h"
 #include "game/framework/ui/ButtonAnimation.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/framework/ui/UISystemEvent.h"
@@ -133,6 +134,10 @@ int main(int argc, char** argv) {
     for (std::string_view shown : {"credit ", "mask ", "guide "})
       if (message.starts_with(shown)) std::cout << player.Stamp() << message << std::endl;
   });
+  // A level that cannot be loaded sends the player back to the map; say why.
+  CandyGameManage::OnLevelLoadError() = [&](const std::string& error) {
+    std::cout << player.Stamp() << error << std::endl;
+  };
   InstallGame(eng);
   if (opts.store)
     if (platform::SimulatedStore* store = platform::SimulatedStore::Get()) {

@@ -5,6 +5,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Render.h"
+#include "game/board/CandyGameManage.h"
 #include "game/board/CandyObj.h"
 #include "game/board/GameManage.h"
 #include "game/board_rules/EffectManage.h"
@@ -111,7 +112,7 @@ void BuildBoardObjects(engine::Engine& eng) {
   PlaceResManage(eng);
 
   engine::GameObject& root = eng.CreateObject("GameManage");
-  GameManage& board = root.AddComponent<GameManage>();
+  GameManage& board = root.AddComponent<CandyGameManage>();
   auto layer = [&](const char* name) { return engine::Handle(&eng.CreateObject(name, &root.transform())); };
   board.MaskObjParent = layer("MaskObjParent");
   board.CornerObjParent = layer("CornerObjParent");

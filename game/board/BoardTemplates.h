@@ -7,6 +7,6 @@
 void RegisterBoardTemplates(engine::Assets& assets);
 
 // The level scene's board objects: the main camera with its shaker, the board root with its layer parents
-// and the tutorial mask (carrying the board), the board sprite arrays (ResManage, kept across scenes), the
-// effect parent "-FXobJ" and the effect manager (kept across scenes).
+// and the tutorial mask (carrying the board with its turn loop), the board sprite arrays (ResManage, kept across
+// scenes), the effect parent "-FXobJ" and the effect manager (kept across scenes).
 void BuildBoardObjects(engine::Engine& eng);

@@ -5,12 +5,14 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "game/board/Candy.h"
 #include "game/board/CandyObj.h"
 #include "game/board/GameManage.h"
 #include "game/board/LevelManage.h"
 #include "game/board_rules/Floor.h"
+#include "game/board_rules/RemoveManage.h"
 #include "game/framework/pool/GameObjectManager.h"
 #include "game/framework/tables/DataManage.h"
 
@@ -320,4 +322,53 @@ float CandyManage::GetOneTime() {
   const engine::Vec3 b = GameManage::GetPositionByRowCol(0, 1);
   const float d = std::hypot(b.x - a.x, b.y - a.y, b.z - a.z);
   return 0.02f + d * DataManage::Instance().fSpeed;
+}
+
+Candy* CandyManage::CandyTouchChecker(engine::Vec3 screenPoint) {
+  engine::Engine& eng = engine::Current();
+  engine::Collider2D* hit = eng.System<engine::Physics2D>().OverlapScreenPoint({screenPoint.x, screenPoint.y});
+  return hit ? hit->gameObject().GetComponent<Candy>() : nullptr;
+}
+
+Candy* CandyManage::GetChangeObj(const Candy& candy, engine::Vec2 start, engine::Vec2 now) {
+  const float dx = now.x - start.x;
+  const float dy = now.y - start.y;
+  xMoveDistance = std::abs(dx);
+  yMoveDistance = std::abs(dy);
+  OrientationType side = OrientationType::NONE;
+  if (xMoveDistance > yMoveDistance) {
+    if (dx > 40)
+      side = OrientationType::Right;
+    else if (dx < -40)
+      side = OrientationType::Left;
+  } else {
+    if (dy > 40)
+      side = OrientationType::Up;
+    else if (dy < -40)
+      side = OrientationType::Down;
+  }
+  return side == OrientationType::NONE ? nullptr : GetObjByOrientation(candy, side);
+}
+
+bool CandyManage::DistanceChecker(const engine::GameObject& obj1, const engine::GameObject& obj2) {
+  const Candy* a = obj1.GetComponent<Candy>();
+  const Candy* b = obj2.GetComponent<Candy>();
+  if (!a || !b) return false;
+  const double dr = a->row - b->row;
+  const double dc = a->col - b->col;
+  return std::sqrt(dr * dr + dc * dc) <= 1.0;
+}
+
+void CandyManage::SwapCandyPosition(Candy& candy1, Candy& candy2) {
+  const int row1 = candy1.row, col1 = candy1.col;
+  candy1.ChangeRowAndCol(candy2.row, candy2.col);
+  candy2.ChangeRowAndCol(row1, col1);
+  candy1.isSelect = false;
+  candy2.isSelect = false;
+}
+
+bool CandyManage::CheckCanRemvoe(Candy& obj1) {
+  if (obj1.candyType > 5) return false;
+  if (obj1.GetCol(nullptr, true).size() > 1 || obj1.GetRow(nullptr, true).size() > 1) return true;
+  return RemoveManage::Instance().CheckF(obj1);
 }

@@ -58,6 +58,19 @@ class CandyManage : public Singleton<CandyManage> {
   static Candy* GetObjByOrientation(const Candy& candy, OrientationType type);
   std::string GetRandomCandy2() const;
 
+  // --- the swap gesture ---
+  // The piece whose 2-D collider holds the screen point (pixels, origin bottom-left) seen through the main
+  // camera, or null.
+  static Candy* CandyTouchChecker(engine::Vec3 screenPoint);
+  // The neighbour in the drag's main direction once it passes 40 px, or null; keeps the drag distances.
+  Candy* GetChangeObj(const Candy& candy, engine::Vec2 start, engine::Vec2 now);
+  // Whether the two pieces' cells are at most one apart.
+  static bool DistanceChecker(const engine::GameObject& obj1, const engine::GameObject& obj2);
+  // The two pieces trade cells in the grid at once; both lose their selection.
+  static void SwapCandyPosition(Candy& candy1, Candy& candy2);
+  // Whether a colour piece stands in a line of three or closes a 2x2 square of its colour.
+  static bool CheckCanRemvoe(Candy& obj1);
+
   // Re-rolls of one start-fill cell before it settles for the best key it has.
   static int RerollCap(size_t spawnKeys) { return static_cast<int>(2 * spawnKeys) + 4; }
 

@@ -13,6 +13,7 @@
 #include "game/framework/audio/AudioPlayManager.h"
 #include "game/framework/pool/GameObjectManager.h"
 #include "game/framework/pool/ResourceManager.h"
+#include "game/board_rules/NeighbourTrace.h"
 #include "game/level/GameScene.h"
 
 namespace {
@@ -444,6 +445,8 @@ void CollectManage::CheckRemove() {
 }
 
 // --- DropManage ---
+
+void DropManage::FallingObject() { TraceNeighbourCall("DropManage::FallingObject"); }
 
 bool DropManage::FindUp(int row, int col) {
   GameManage* board = GameManage::Instance();

@@ -239,6 +239,8 @@ class DropManage : public Singleton<DropManage> {
  public:
   // Drops the per-level lists (none are kept yet).
   void ExitGame() {}
+  // One gravity pass with refill (moves nothing yet).
+  void FallingObject();
   // Walks the column up from row: false at the first piece that cannot drop or floor that lets nothing
   // fall; true past the top row.
   static bool FindUp(int row, int col);

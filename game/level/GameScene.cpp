@@ -1,11 +1,15 @@
 #include "game/level/GameScene.h"
 
+#include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/Tween.h"
+#include "game/board/CandyChange.h"
+#include "game/board/CandyGameManage.h"
 #include "game/board/CandyObj.h"
 #include "game/board/GameManage.h"
 #include "game/board/LevelManage.h"
 #include "game/board_rules/EffectManage.h"
+#include "game/board_rules/NeighbourTrace.h"
 #include "game/framework/core/EngineLocal.h"
 #include "game/framework/core/Timer.h"
 #include "game/framework/pool/GameObjectManager.h"
@@ -22,7 +26,11 @@ GameScene* GameScene::Instance() { return StaticInstance<GameScene>::Get(); }
 
 bool& GameScene::m_bLastGameNewWin() { return EngineLocal<GameSceneStatics>().lastGameNewWin; }
 
-void GameScene::OnCreate() { StaticInstance<GameScene>::Set(this); }
+void GameScene::OnCreate() {
+  StaticInstance<GameScene>::Set(this);
+  // A collection target completed in an earlier level no longer locks the swaps.
+  CandyChange::bLockChange() = false;
+}
 
 void GameScene::DestroyCandyObject(Candy& obj, float time) {
   PoolObject* pooled = obj.gameObject().GetComponent<PoolObject>();
@@ -64,3 +72,63 @@ void GameScene::RemoveTarget2(int /*row*/, int /*col*/, CollectObj& /*obj*/, std
   collectFlyFrom = boardPosition;
   ++iTargetNum;
 }
+namespace {
+
+// Level types whose target is a count of pieces reaching the level's target value.
+bool CountsTarget(int levelType) { return (levelType >= 4 && levelType <= 8) || levelType == 11; }
+
+}  // namespace
+
+void GameScene::InitGameUI() {
+  TraceNeighbourCall("GameScene::InitGameUI");
+  const LevelManage& level = LevelManage::Instance();
+  target = level.target;
+  iTargetNum = 0;
+  iTargetMoveNum = 0;
+  iTargetMaxCount = CountsTarget(level.iLevelType) ? level.target.value : 0;
+  if (GameManage* board = GameManage::Instance(); board && CountsTarget(level.iLevelType))
+    board->sCreateTargetKey = level.target.key;
+  iMoveNum = level.iMove;
+  if (CandyGameManage* loop = CandyGameManage::InstanceManage()) loop->InitEnd();
+}
+
+void GameScene::GameOver() {
+  if (isWin || GetGameWinByChange()) return;
+  TraceNeighbourCall("GameScene::GameOver");
+  engine::LogMessage("GameScene::GameOver(): out of moves");
+}
+
+void GameScene::RefreshMove(bool /*isShow*/) {
+  iMoveNum = LevelManage::Instance().iMove;
+  TraceNeighbourCall("GameScene::RefreshMove");
+}
+
+bool GameScene::GetGameWinByChange() {
+  return CountsTarget(LevelManage::Instance().iLevelType) && iTargetMaxCount > 0 && iTargetNum >= iTargetMaxCount;
+}
+
+void GameScene::RefreshTarget1(bool /*isInit*/) { TraceNeighbourCall("GameScene::RefreshTarget1"); }
+
+void GameScene::AddScore(SkillType skillType, int score) {
+  const GameManage* board = GameManage::Instance();
+  const int index = board ? board->removeIndex : 0;
+  switch (skillType) {
+    case SkillType::SkillF:
+      toScore += 60 * index;
+      break;
+    case SkillType::SkillH:
+    case SkillType::SkillV:
+      toScore += 90 * index;
+      break;
+    case SkillType::SkillT:
+      toScore += 120 * index;
+      break;
+    case SkillType::SkillC:
+      toScore += 300 * index;
+      break;
+    default:
+      toScore += score != 0 ? score : 30 * index;
+  }
+}
+
+int GameScene::GetTarget7Num() const { return target.value - iTargetNum - iTargetMoveNum; }

@@ -27,6 +27,27 @@ class GameScene : public engine::Component {
   int iTargetNum = 0;
   LevelObject target;
 
+  bool isWin = false;             // the level is won
+  bool clickWinContinue = false;  // continue was pressed in the win sequence
+  int iMoveNum = 0;               // the moves left on display
+  int iAliyunMoveNum = 0;         // the level's moves as loaded, for analytics
+  int toScore = 0;
+
+  // The HUD and the level intro. Until the intro window comes, the intro ends at once (the turn loop's
+  // InitEnd), so a level plays.
+  void InitGameUI();
+  // Out of moves: nothing when the level is won or its target complete; otherwise the buy-moves offer (not
+  // shown yet).
+  void GameOver();
+  // Shows the moves left.
+  void RefreshMove(bool isShow);
+  // Whether the level target is complete (level types counting a goal).
+  bool GetGameWinByChange();
+  void RefreshTarget1(bool isInit);
+  void AddScore(SkillType skillType, int score);
+  // Type 7: target pieces still needed.
+  int GetTarget7Num() const;
+
   // Returns a piece's pooled object to its pool: at once when time is 0, else after time seconds.
   static void DestroyCandyObject(Candy& obj, float time);
   // Level type 4: a target piece that has come to rest below the collection row is counted and removed.

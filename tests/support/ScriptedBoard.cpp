@@ -4,11 +4,13 @@
 
 #include "engine/Audio.h"
 #include "engine/Camera.h"
+#include "engine/Input.h"
 #include "engine/Json.h"
 #include "game/app/GameScenes.h"
 #include "game/board/BoardAssets.h"
 #include "game/board/BoardTemplates.h"
 #include "game/board/Candy.h"
+#include "game/board/CandyChange.h"
 #include "game/board/GameManage.h"
 #include "game/board/LevelManage.h"
 #include "game/board_rules/Floor.h"
@@ -145,7 +147,7 @@ std::string TestGameFloorTable() {
          "K,nocandy,0,N,N,Y\n";
 }
 
-ScriptedBoardFixture::ScriptedBoardFixture() {
+ScriptedBoardFixture::ScriptedBoardFixture(bool turnLoop) {
   StartRelay();
   AudioPlayManager::Init();
   eng().assets().RegisterText("Data/GameData/GameObj", TestGameObjTable());
@@ -154,7 +156,51 @@ ScriptedBoardFixture::ScriptedBoardFixture() {
   RegisterBoardTemplates(eng().assets());
   RegisterGameScenes(eng());
   eng().LoadSceneImmediate("GameScene");
+  if (turnLoop) return;
+  // The scene's turn loop would build the player's level on its first frame: a plain board takes its place.
+  CandyGameManage* shipped = CandyGameManage::InstanceManage();
+  if (!shipped) return;
+  GameManage& plain = shipped->gameObject().AddComponent<GameManage>();
+  plain.MaskObjParent = shipped->MaskObjParent;
+  plain.CornerObjParent = shipped->CornerObjParent;
+  plain.FloorObjParent = shipped->FloorObjParent;
+  plain.TopObjParent = shipped->TopObjParent;
+  plain.DownObjParent = shipped->DownObjParent;
+  plain.CollectObjParent = shipped->CollectObjParent;
+  plain.CandyObjParent = shipped->CandyObjParent;
+  plain.FXObjParent = shipped->FXObjParent;
+  plain.UIFXObjParent = shipped->UIFXObjParent;
+  plain.GuideObjParent = shipped->GuideObjParent;
+  plain.GuideMask = shipped->GuideMask;
+  shipped->gameObject().RemoveComponent(*shipped);
 }
+
+CandyGameManage& ScriptedBoardFixture::StartLevel(const BoardSpec& spec) {
+  eng().random().Seed(spec.seed);
+  WriteLevel(spec);
+  eng().LoadSceneImmediate("GameScene");
+  Frame();
+  return loop();
+}
+
+CandyGameManage& ScriptedBoardFixture::loop() const {
+  CandyGameManage* l = CandyGameManage::InstanceManage();
+  if (!l) throw std::logic_error("the scene has no turn loop");
+  return *l;
+}
+
+engine::Vec2 ScriptedBoardFixture::ScreenOf(int row, int col) const {
+  const engine::Camera* camera = engine::Camera::Main();
+  if (!camera) throw std::logic_error("no main camera");
+  Candy* piece = board().GetCandy(row, col);
+  if (!piece) throw std::logic_error("no piece at (" + std::to_string(row) + ", " + std::to_string(col) + ")");
+  const engine::Vec3 s = camera->WorldToScreenPoint(piece->transform().position());
+  return {s.x, s.y};
+}
+
+void ScriptedBoardFixture::Press(engine::Vec2 screen) { eng().System<engine::Input>().Press(screen); }
+void ScriptedBoardFixture::Move(engine::Vec2 screen) { eng().System<engine::Input>().Move(screen); }
+void ScriptedBoardFixture::Release() { eng().System<engine::Input>().Release(); }
 
 std::string ScriptedBoardFixture::Normalise(const std::string& layer) {
   std::string out;
@@ -229,7 +275,9 @@ bool ScriptedBoardFixture::Settle(int capFrames) {
   int quiet = 0;
   for (int i = 0; i < capFrames; ++i) {
     Frame();
-    quiet = board().CheckNone(false) && board().CheckShake() ? quiet + 1 : 0;
+    const CandyChange* swap = CandyChange::HasInstance() ? &CandyChange::Instance() : nullptr;
+    const bool pending = swap && (swap->isSwitch || swap->checkRemove || swap->checkTrigger);
+    quiet = board().CheckNone(false) && board().CheckShake() && !pending ? quiet + 1 : 0;
     if (quiet == 2) return true;
   }
   ADD_FAILURE() << "the board did not settle in " << capFrames << " frames:\n" << PrintBoard();

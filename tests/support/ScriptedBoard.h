@@ -17,6 +17,7 @@
 
 #include "engine/Engine.h"
 #include "game/board/BoardTypes.h"
+#include "game/board/CandyGameManage.h"
 #include "game/board/GameManage.h"
 #include "tests/game/framework/FrameworkFixture.h"
 
@@ -51,7 +52,20 @@ std::string TestGameFloorTable();
 
 class ScriptedBoardFixture : public FrameworkFixture {
  protected:
-  ScriptedBoardFixture();
+  // A board without the turn loop (tests build and step it themselves), or, with turnLoop, the level scene as
+  // shipped, whose turn loop builds the level on its first frame (StartLevel).
+  explicit ScriptedBoardFixture(bool turnLoop = false);
+
+  // Writes the level and reloads the level scene; its turn loop builds the player's selected level (level 1
+  // on a fresh player) on the first frame, which this runs.
+  CandyGameManage& StartLevel(const BoardSpec& spec);
+  CandyGameManage& loop() const;
+
+  // The scripted pointer, through the engine's input: one step a frame.
+  engine::Vec2 ScreenOf(int row, int col) const;
+  void Press(engine::Vec2 screen);
+  void Move(engine::Vec2 screen);
+  void Release();
 
   // The level file text of a BoardSpec (rows top first, as shipped).
   static std::string LevelJson(const BoardSpec& spec);
@@ -68,8 +82,8 @@ class ScriptedBoardFixture : public FrameworkFixture {
   void Frame();
   // Frames until engine time reaches t (a time is met on the first frame at or past it).
   void RunUntil(double t);
-  // Frames until CheckNone(false) and CheckShake() hold two frames running; at the cap, a failure that
-  // prints the board, and false.
+  // Frames until CheckNone(false) and CheckShake() hold and no swap is pending, two frames running; at the
+  // cap, a failure that prints the board, and false.
   bool Settle(int capFrames = 600);
 
   std::string Print(const std::string& layer) const;

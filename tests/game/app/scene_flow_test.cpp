@@ -250,7 +250,10 @@ TEST_F(SceneFlowTest, AChangeLeavesNothingOfThePreviousSceneBehind) {
   EXPECT_EQ(golds, 0);
   EXPECT_FALSE(timerRan);
   EXPECT_TRUE(Timer::m_timers().empty());
-  EXPECT_TRUE(countdowns.countDownList.empty());
+  // The level took a life, which starts the lives' countdown anew; the map's countdown is gone.
+  EXPECT_FALSE(countdowns.countDownList.contains("Test"));
+  EXPECT_EQ(countdowns.countDownList.size(), 1u);
+  EXPECT_TRUE(countdowns.countDownList.contains(UserData::kLifeCountDown));
   EXPECT_FLOAT_EQ(Cover().m_transImage->fillAmount(), 0);
   EXPECT_FLOAT_EQ(Cover().m_transLogoImage->fillAmount(), 0);
   EXPECT_FALSE(Cover().m_isTransition);
@@ -340,6 +343,26 @@ TEST_F(SceneFlowTest, LeavingALevelEmptiesTheBoardBeforeTheLoadingScene) {
   EXPECT_EQ(calls->saves, 1);
 }
 
+TEST_F(SceneFlowTest, ALevelThatCannotBeLoadedCostsNoLifeAndGoesBackToTheMap) {
+  eng().assets().RegisterText("Data/Level/lv1", "{ not a level");
+  // Straight from the first scene on a fresh install, without the cover.
+  Boot();
+  Frames(1);
+  Click(UIManager::GetUI("PrivacyPolicyWindow")->transform().Find("Content/Btn_Close")->gameObject());
+  const int lives = UserData::Instance().GetUserLife();
+  ASSERT_TRUE(RunUntilSettled("LevelScene"));
+  EXPECT_EQ(*loads_, (Loads{"MainScene", "GameScene", "LoadingScene", "LevelScene"}));
+  EXPECT_EQ(UserData::Instance().GetUserLife(), lives);
+
+  // Through the cover from the map: the level's first frames run while the cover fades out over it.
+  loads_->clear();
+  Seconds(0.5);
+  GameEntry::ChangeScene("GameScene");
+  ASSERT_TRUE(RunUntilSettled("LevelScene"));
+  EXPECT_EQ(*loads_, (Loads{"LoadingScene", "GameScene", "LoadingScene", "LevelScene"}));
+  EXPECT_EQ(UserData::Instance().GetUserLife(), lives);
+}
+
 // --- the first scene ---
 
 TEST_F(SceneFlowTest, AFreshInstallShowsTheNoticeThenGoesStraightIntoLevelOne) {
@@ -360,6 +383,8 @@ TEST_F(SceneFlowTest, AFreshInstallShowsTheNoticeThenGoesStraightIntoLevelOne) {
   EXPECT_EQ(*loads_, Loads{"MainScene"});
   Seconds(0.15);
   EXPECT_EQ(*loads_, (Loads{"MainScene", "GameScene"}));  // directly: no loading scene, no cover
+  Frames(1);
+  EXPECT_EQ(UserData::Instance().GetUserLife(), UserData::kMaxLife - 1);  // level 1 has started
   EXPECT_FALSE(Cover().m_isTransition);
   EXPECT_FALSE(Cover().m_transImage->gameObject().activeSelf());
   EXPECT_FALSE(RecordManager::GetBoolRecord("UserData", "initgame", true));

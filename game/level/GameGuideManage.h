@@ -1,0 +1,17 @@
+#pragma once
+// The level tutorial, as far as the board reaches it. No level has tutorial steps yet: no step runs and
+// every cell may be swapped.
+
+#include "game/framework/core/Singleton.h"
+
+class GameGuideManage : public Singleton<GameGuideManage> {
+ public:
+  bool isGuide = false;  // a tutorial step is running
+  // Loads the selected level's tutorial steps.
+  void InitGuidData();
+  // Starts the tutorial at its first step, or the level's props without one.
+  void InitGuid();
+  bool GridCanMove(int row, int col);
+  // A guided swap was made.
+  void CandyChange();
+};
