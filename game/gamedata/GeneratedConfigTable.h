@@ -1,6 +1,9 @@
 #pragma once
 // The one template behind every Data<Name> configuration table: a lazily created singleton that parses its
-// shipped comma-separated text once, at its first use, and answers lookups by row and column enum.
+// shipped comma-separated text once, at its first use, and answers lookups by row and column enum. Each
+// table has its header in game/gamedata/tables/; MATCH3_DECLARE_CONFIG_TABLE(Name) there declares, from the
+// lists of ConfigTableEnums.h, the row enum NameKey, the column enum NameType and the table DataName
+// (asset "Data/GameData/Name").
 //
 // Text format: lines end with LF alone (a CR stays in the last cell); lines 0 and 1 are headers and never
 // read; line k + 2 is the row of the key member of value k, found by position only; cells are the pieces
@@ -13,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game/framework/tables/DataManage.h"
-#include "game/framework/pool/ResourceManager.h"
 #include "game/framework/core/Singleton.h"
+#include "game/framework/pool/ResourceManager.h"
+#include "game/framework/tables/DataManage.h"
 #include "game/gamedata/TableEnum.h"
 
 namespace config_table_detail {
@@ -121,3 +124,11 @@ class GeneratedConfigTable : public Singleton<Self> {
     return ResourceManager::ReadTextFile(AssetPath());
   }
 };
+
+#define MATCH3_DECLARE_CONFIG_TABLE(Name)                                                   \
+  MATCH3_TABLE_ENUM(Name##Key, MATCH3_##Name##_KEYS)                                        \
+  MATCH3_TABLE_ENUM(Name##Type, MATCH3_##Name##_TYPES)                                      \
+  class Data##Name final : public GeneratedConfigTable<Data##Name, Name##Key, Name##Type> { \
+   public:                                                                                  \
+    static constexpr std::string_view kName = #Name;                                        \
+  };

@@ -7,9 +7,9 @@
 #include "engine/Log.h"
 #include "engine/Sequence.h"
 #include "game/framework/core/EngineLocal.h"
-#include "game/framework/records/RecordManager.h"
 #include "game/framework/pool/ResourceManager.h"
-#include "game/gamedata/ConfigTables.h"
+#include "game/framework/records/RecordManager.h"
+#include "game/gamedata/tables/DataAudio.h"
 
 struct AudioPlayManager::State {
   engine::Handle<AudioPlayManager> instance;

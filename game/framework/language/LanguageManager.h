@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "game/framework/tables/DataTable.h"
 #include "game/framework/core/ObjectArray.h"
-#include "game/gamedata/ConfigTables.h"
+#include "game/framework/tables/DataTable.h"
+#include "game/gamedata/tables/DataLanguageEN.h"
 
 class LanguageManager {
  public:

@@ -1,5 +1,7 @@
 #include "game/framework/records/SingleField.h"
 
+#include "engine/Json.h"
+
 namespace {
 
 // A JSON string with the standard escapes; other bytes are copied (the record writer escapes them again).

@@ -13,9 +13,9 @@
 #include "engine/ui/UIRect.h"
 #include "game/app/GameEntry.h"
 #include "game/framework/audio/AudioPlayManager.h"
-#include "game/framework/ui/ButtonAnimation.h"
 #include "game/framework/core/GlobalEvent.h"
-#include "game/gamedata/ConfigTables.h"
+#include "game/framework/ui/ButtonAnimation.h"
+#include "game/gamedata/tables/DataAudio.h"
 #include "tests/game/framework/FrameworkFixture.h"
 
 namespace {
