@@ -30,7 +30,8 @@
 #include "game/gamedata/tables/DataPlotList.h"
 #include "game/gamedata/tables/DataPlotTalk.h"
 
-// A table added to MATCH3_CONFIG_TABLES gets its own header in game/gamedata/tables/ and a line above.
+// A table added to MATCH3_CONFIG_TABLES gets its own header and .cpp file in game/gamedata/tables/ (as the
+// others) and a line above.
 #define MATCH3_COUNT_CONFIG_TABLE(Name) +1
 static_assert(0 MATCH3_CONFIG_TABLES(MATCH3_COUNT_CONFIG_TABLE) == 27,
               "a configuration table has no header in game/gamedata/tables/");

@@ -39,8 +39,10 @@ TEST_F(ShippedTablesTest, EveryTableFileMatchesItsClass) {
   }
 }
 
+// Kept out of line: inlined into the one test that calls it for every table, the copies take the optimiser
+// about a minute.
 template <class Table>
-void ExpectLoads(std::string_view name) {
+[[gnu::noinline]] void ExpectLoads(std::string_view name) {
   EXPECT_NO_THROW(Table::Instance()) << name;
   if (!Table::HasInstance()) return;
   for (size_t k = 0; k < Table::kRowCount; ++k)
