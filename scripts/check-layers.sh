@@ -1,25 +1,49 @@
 #!/usr/bin/env bash
-# Fails when a layer includes a layer above it: engine/ includes nothing of platform/ or game/, and
-# platform/ nothing of game/. Usage: scripts/check-layers.sh [root] (default: the repository).
+# Fails on an include that breaks the layer rules: engine/ includes nothing of platform/, game/ or apps/, and
+# platform/ nothing of game/ or apps/. Also holds two header rules of the layers above the engine: no header
+# includes all configuration tables (game/gamedata/ConfigTables.h), and none but the JSON tool includes the
+# full JSON header. Usage: scripts/check-layers.sh [root] (default: the repository).
 set -euo pipefail
 root=${1:-"$(dirname "$0")/.."}
 cd "$root"
 status=0
-# check <layer> <forbidden prefix>...: every quoted or angled include of a forbidden folder is a violation.
-check() {
-  local layer=$1
+include='^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<](\.\./)*'
+
+# report <what> <grep output>: one line per offending include.
+report() {
+  while IFS= read -r line; do echo "$1: $line" >&2; done <<<"$2"
+  status=1
+}
+
+# layer <folder> <forbidden folder>...
+layer() {
+  local dir=$1 hits
   shift
-  [[ -d $layer ]] || return 0
-  local pattern
-  pattern=$(printf '|%s/' "$@")
-  pattern="^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<](\.\./)*(${pattern#|})"
-  local hits
-  if hits=$(grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.inl' "$pattern" "$layer"); then
-    while IFS= read -r line; do echo "layer violation: $line" >&2; done <<<"$hits"
-    status=1
+  [[ -d $dir ]] || return 0
+  local alternatives
+  alternatives=$(printf '|%s/' "$@")
+  if hits=$(grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.inl' \
+    "${include}(${alternatives#|})" "$dir"); then
+    report "layer violation" "$hits"
   fi
 }
-check engine platform game apps
-check platform game apps
-if ((status == 0)); then echo "layers: engine/ and platform/ include nothing above them"; fi
+
+# header <pattern> <allowed file or ""> <folder>...: no header of these folders includes the pattern.
+header() {
+  local pattern=$1 allowed=$2 hits
+  shift 2
+  local dirs=()
+  for d in "$@"; do [[ -d $d ]] && dirs+=("$d"); done
+  ((${#dirs[@]})) || return 0
+  if hits=$(grep -rnE --include='*.h' --include='*.hpp' "${include}${pattern}" "${dirs[@]}" |
+    grep -v "^${allowed:-^}:"); then
+    report "header rule" "$hits"
+  fi
+}
+
+layer engine platform game apps
+layer platform game apps
+header 'game/gamedata/ConfigTables\.h' "" platform game apps
+header '(engine/Json\.h|nlohmann/json\.hpp)' game/framework/records/JsonTool.h platform game apps
+if ((status == 0)); then echo "layers and header rules hold"; fi
 exit $status

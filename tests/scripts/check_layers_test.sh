@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# scripts/check-layers.sh on small planted trees: a clean tree passes, each upward include fails and is named.
+# scripts/check-layers.sh on small planted trees: a clean tree passes, each upward include and each header that
+# breaks a header rule fails and is named.
 set -euo pipefail
 check="$(cd "$(dirname "$0")/../.." && pwd)/scripts/check-layers.sh"
 tmp=$(mktemp -d)
@@ -44,6 +45,14 @@ expect fail engine-angled engine/Core.cpp '#include <game/app/GameEntry.h>'
 expect fail engine-relative engine/ui/Widget.h '#  include "../game/app/GameEntry.h"'
 expect fail platform-includes-game platform/Sdk.cpp '#include "game/sdk/AdManager.h"'
 expect fail platform-includes-app platform/Sdk.h '#include "apps/match3/Main.h"'
+expect pass tables-in-a-cpp game/app/Game.cpp '#include "game/gamedata/ConfigTables.h"'
+expect pass one-table-in-a-header game/ui/Window.h '#include "game/gamedata/tables/DataAudio.h"'
+expect fail all-tables-in-a-header game/ui/Window.h '#include "game/gamedata/ConfigTables.h"'
+expect pass json-in-a-cpp game/app/Game.cpp '#include "engine/Json.h"'
+expect pass json-in-the-json-tool game/framework/records/JsonTool.h '#include "engine/Json.h"'
+expect pass json-declared-in-a-header game/ui/Window.h '#include "engine/JsonFwd.h"'
+expect fail json-in-a-header game/ui/Window.h '#include "engine/Json.h"'
+expect fail nlohmann-in-a-header platform/Sdk.h '#include <nlohmann/json.hpp>'
 
 if ((failures)); then
   echo "$failures case(s) failed"
