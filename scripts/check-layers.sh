@@ -2,7 +2,9 @@
 # Fails on an include that breaks the layer rules: engine/ includes nothing of platform/, game/ or apps/, and
 # platform/ nothing of game/ or apps/. Also holds two header rules of the layers above the engine: no header
 # includes all configuration tables (game/gamedata/ConfigTables.h), and none but the JSON tool includes the
-# full JSON header. Usage: scripts/check-layers.sh [root] (default: the repository).
+# full JSON header; and only the developer-tools files (MATCH3_DEV_TOOLS_SOURCES in CMakeLists.txt, with their
+# headers) read MATCH3_DEV_TOOLS, the one define the rest of the game is not built with.
+# Usage: scripts/check-layers.sh [root] (default: the repository).
 set -euo pipefail
 root=${1:-"$(dirname "$0")/.."}
 cd "$root"
@@ -45,5 +47,19 @@ layer engine platform game apps
 layer platform game apps
 header 'game/gamedata/ConfigTables\.h' "" platform game apps
 header '(engine/Json\.h|nlohmann/json\.hpp)' game/framework/records/JsonTool.h platform game apps
+# The developer-tools files: each listed .cpp file and the header of the same name.
+dev_files=()
+if [[ -f CMakeLists.txt ]]; then
+  for f in $(sed -n 's/^[[:space:]]*set(MATCH3_DEV_TOOLS_SOURCES[[:space:]]*\([^)]*\)).*/\1/p' CMakeLists.txt); do
+    dev_files+=("$f" "${f%.cpp}.h")
+  done
+fi
+dirs=()
+for d in engine platform game apps; do [[ -d $d ]] && dirs+=("$d"); done
+if ((${#dirs[@]})) && hits=$(grep -rnw --include='*.h' --include='*.hpp' --include='*.cpp' MATCH3_DEV_TOOLS "${dirs[@]}"); then
+  for f in "${dev_files[@]}"; do hits=$(grep -v "^${f}:" <<<"$hits" || true); done
+  if [[ -n $hits ]]; then report "developer-tools define outside MATCH3_DEV_TOOLS_SOURCES" "$hits"; fi
+fi
+
 if ((status == 0)); then echo "layers and header rules hold"; fi
 exit $status

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # scripts/check-layers.sh on small planted trees: a clean tree passes, each upward include and each header that
-# breaks a header rule fails and is named.
+# breaks a header rule, and each file outside the developer-tools list that reads their define, fails and is named.
 set -euo pipefail
 check="$(cd "$(dirname "$0")/../.." && pwd)/scripts/check-layers.sh"
 tmp=$(mktemp -d)
@@ -14,6 +14,7 @@ plant() {
   printf '#include "engine/Object.h"\n#include <vector>\n' >"$dir/engine/ui/Widget.h"
   printf '#include "engine/Object.h"\n' >"$dir/platform/Sdk.cpp"
   printf '#include "platform/Sdk.h"\n#include "engine/Object.h"\n' >"$dir/game/app/Game.cpp"
+  printf 'set(MATCH3_DEV_TOOLS_SOURCES game/dev/Panel.cpp game/dev/Switches.cpp)\n' >"$dir/CMakeLists.txt"
   if [[ -n $2 ]]; then
     mkdir -p "$(dirname "$dir/$2")"
     printf '%s\n' "$3" >>"$dir/$2"
@@ -53,6 +54,10 @@ expect pass json-in-the-json-tool game/framework/records/JsonTool.h '#include "e
 expect pass json-declared-in-a-header game/ui/Window.h '#include "engine/JsonFwd.h"'
 expect fail json-in-a-header game/ui/Window.h '#include "engine/Json.h"'
 expect fail nlohmann-in-a-header platform/Sdk.h '#include <nlohmann/json.hpp>'
+expect pass dev-tools-source game/dev/Switches.cpp '#if MATCH3_DEV_TOOLS'
+expect pass dev-tools-header game/dev/Panel.h '#if MATCH3_DEV_TOOLS'
+expect fail dev-define-elsewhere game/app/Game.cpp '#if MATCH3_DEV_TOOLS'
+expect fail dev-define-in-a-header game/dev/Other.h '#ifdef MATCH3_DEV_TOOLS'
 
 if ((failures)); then
   echo "$failures case(s) failed"
