@@ -40,7 +40,7 @@ TEST_F(ShippedTablesTest, EveryTableFileMatchesItsClass) {
 }
 
 // Kept out of line: inlined 27 times into the one test that calls it for every table, it made this file take
-// three times as long to compile.
+// more than twice as long to compile.
 template <class Table>
 [[gnu::noinline]] void ExpectLoads(std::string_view name) {
   EXPECT_NO_THROW(Table::Instance()) << name;
