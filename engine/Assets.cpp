@@ -116,6 +116,9 @@ bool Assets::Exists(std::string_view resourcePath, AssetKind kind) const {
     case AssetKind::Audio:
       if (AudioClipListed(resourcePath)) return true;
       break;
+    case AssetKind::Text:
+      if (codeTexts_.count(resourcePath)) return true;
+      break;
     default:
       break;
   }
@@ -125,9 +128,14 @@ bool Assets::Exists(std::string_view resourcePath, AssetKind kind) const {
 std::shared_ptr<TextAsset> Assets::LoadText(std::string_view path) {
   const std::string key = "T:" + std::string(path);
   if (auto it = cache_.find(key); it != cache_.end()) return std::static_pointer_cast<TextAsset>(it->second);
-  auto file = Resolve(path, AssetKind::Text);
-  if (!file) return nullptr;
-  auto text = ReadFile(*file);
+  std::optional<std::string> text;
+  if (auto it = codeTexts_.find(path); it != codeTexts_.end()) {
+    text = it->second;
+  } else {
+    auto file = Resolve(path, AssetKind::Text);
+    if (!file) return nullptr;
+    text = ReadFile(*file);
+  }
   if (!text) return nullptr;
   auto a = std::make_shared<TextAsset>();
   a->path = std::string(path);
@@ -250,6 +258,11 @@ void Assets::RegisterSprite(std::string path, std::shared_ptr<Sprite> sprite) {
   if (sprite && sprite->path.empty()) sprite->path = path;
   if (sprite && sprite->name.empty()) sprite->name = LastSegment(path);
   codeSprites_[std::move(path)] = std::move(sprite);
+}
+
+void Assets::RegisterText(std::string path, std::string text) {
+  cache_.erase("T:" + path);
+  codeTexts_[std::move(path)] = std::move(text);
 }
 
 void Assets::UnloadUnused() {

@@ -96,6 +96,8 @@ class Assets {
 
   // Registers sprite names that exist without a file (art made in code or not yet drawn).
   void RegisterSprite(std::string path, std::shared_ptr<Sprite> sprite);
+  // Registers a text asset held in memory; it takes the place of a file at the same path.
+  void RegisterText(std::string path, std::string text);
 
   // Drops cached assets nobody else holds.
   void UnloadUnused();
@@ -121,6 +123,7 @@ class Assets {
   std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache_;
   std::map<std::string, TemplateBuilder, std::less<>> templates_;
   std::map<std::string, std::shared_ptr<Sprite>, std::less<>> codeSprites_;
+  std::map<std::string, std::string, std::less<>> codeTexts_;
   std::vector<Pending> async_;
   mutable std::optional<std::map<std::string, double, std::less<>>> clipLengths_;
 };

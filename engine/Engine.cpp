@@ -60,7 +60,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   assets_ = std::make_unique<Assets>(
       *this, options_.assetRoot.empty() ? DefaultAssetRoot() : std::filesystem::path(options_.assetRoot));
   storage_ = std::make_unique<Storage>(persistent, cache);
-  settings_ = std::make_unique<SettingsStore>(persistent / "settings.json");
+  settings_ = std::make_unique<SettingsStore>(persistent / "settings.json", *storage_, clock_);
 }
 
 Engine::~Engine() {
@@ -447,6 +447,7 @@ void Engine::SendAppPause(bool paused) {
   AsInFrame(inFrame_, [&] {
     ForEachCreated(components_, [&](Component* c) { Guard(c, "OnAppPause", [&] { c->OnAppPause(paused); }); });
   });
+  if (paused) settings_->SaveUnsaved();  // the app may be killed while paused
   if (!inFrame_) FreeDead();
 }
 
@@ -463,6 +464,7 @@ void Engine::Shutdown() {
   AsInFrame(inFrame_, [&] {
     ForEachCreated(components_, [&](Component* c) { Guard(c, "OnAppQuit", [&] { c->OnAppQuit(); }); });
   });
+  settings_->SaveUnsaved();
   for (auto& o : objects_)
     if (o->IsAlive() && !o->transform().parent()) Kill(*o);
   for (auto& o : objects_)

@@ -1,16 +1,18 @@
 #pragma once
 // Stand-in for the phone's local-notification service. It keeps the scheduled notifications in the file
-// "LocalNotifications.json" of the app's private folder (written atomically on every change), so they
-// survive a restart of the app and can be read by tests and the desktop build. Nothing is shown: a
-// notification is "delivered" once its due time has passed (Due). A delay is taken as given, a negative one
-// included (the notification is due at once). A tap on a notification is simulated by OpenByNotification,
-// and the data it carried is then reported by LastOpenedNotificationData until the next one.
+// "LocalNotifications.json" of the app's private folder, so they survive a restart of the app and can be read
+// by tests and the desktop build. The file is written atomically at the end of a frame that changed the list
+// (a burst of calls costs one write) and when the engine goes away; a failed write is retried the next frame.
+// Nothing is shown: a notification is "delivered" once its due time has passed (Due). A delay is taken as
+// given, a negative one included (the notification is due at once). A tap on a notification is simulated by
+// OpenByNotification; the data it carried is reported once, by the next TakeOpenedNotificationData.
 // One per engine.
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -40,6 +42,9 @@ class LocalNotifications : public engine::EngineSystem {
   static constexpr const char* kFileName = "LocalNotifications.json";
 
   explicit LocalNotifications(engine::Engine& eng);
+  ~LocalNotifications() override;
+  LocalNotifications(const LocalNotifications&) = delete;
+  LocalNotifications& operator=(const LocalNotifications&) = delete;
   // The current engine's service.
   static LocalNotifications& Get() { return engine::Current().System<LocalNotifications>(); }
 
@@ -56,20 +61,25 @@ class LocalNotifications : public engine::EngineSystem {
   // --- simulation: the player taps a notification and the app comes to the front ---
   // False when no notification has that id.
   bool OpenByNotification(int id);
-  // The data of the notification that opened the app most recently, if any.
-  std::optional<std::string> LastOpenedNotificationData() const { return openedData_; }
-  void ClearOpenedNotification() { openedData_.reset(); }
+  // The data of the notification tapped since the last call, if any; the tap counts as reported.
+  std::optional<std::string> TakeOpenedNotificationData() { return std::exchange(openedData_, std::nullopt); }
 
   const std::filesystem::path& file() const { return file_; }
+  // Writes the list now when it changed since the last write.
+  void Flush();
+
+  void OnPhase(engine::FramePhase phase) override;
 
  private:
   void Load();
-  void Persist();
+  int NextFreeId();
 
   engine::Engine& engine_;
   std::filesystem::path file_;
   std::vector<LocalNotification> scheduled_;
-  int nextId_ = 1;
+  int64_t nextId_ = 1;  // past the int range after id 2147483647: then the lowest free id is taken
+  bool dirty_ = false;
+  bool lastWriteFailed_ = false;
   std::optional<std::string> openedData_;
 };
 

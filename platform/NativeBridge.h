@@ -2,7 +2,8 @@
 // Stand-in for the app's native layer on the phone (the Android activity and its package manager). The game
 // runs as an Android device (see ARCHITECTURE.md), so the bridge exists while the app's platform is Android
 // and is absent on every other platform. What it answers is simulated: the list of installed applications
-// is whatever the device was given (SetInstalledPackages), empty by default. One per engine.
+// is whatever the device was given (SetInstalledPackages), empty by default, and a toast shows nothing but is
+// recorded. One per engine.
 
 #include <string>
 #include <vector>
@@ -16,6 +17,18 @@ struct ApplicationInfo {
   std::string packageName;
 };
 
+// The engine's Android player's current activity.
+class Activity {
+ public:
+  // The Java method "showToast".
+  void showToast(const std::string& text) { toasts_.push_back(text); }
+  // Every toast asked for, in order.
+  const std::vector<std::string>& toasts() const { return toasts_; }
+
+ private:
+  std::vector<std::string> toasts_;
+};
+
 class NativeBridge : public engine::EngineSystem {
  public:
   // The package manager's flag asking for each application's meta-data.
@@ -27,12 +40,15 @@ class NativeBridge : public engine::EngineSystem {
 
   // The installed applications, in the package manager's order.
   std::vector<ApplicationInfo> GetInstalledApplications(int flags) const;
+  // The player class's static current activity.
+  Activity& currentActivity() { return activity_; }
 
   // --- simulation ---
   void SetInstalledPackages(std::vector<std::string> packageNames) { packages_ = std::move(packageNames); }
 
  private:
   std::vector<std::string> packages_;
+  Activity activity_;
 };
 
 }  // namespace platform

@@ -30,23 +30,26 @@ layer() {
   fi
 }
 
-# header <pattern> <allowed file or ""> <folder>...: no header of these folders includes the pattern.
+# header <pattern> <allowed files, blank-separated> <folder>...: no other header of these folders includes
+# the pattern.
 header() {
-  local pattern=$1 allowed=$2 hits
+  local pattern=$1 allowed=$2 hits f
   shift 2
   local dirs=()
   for d in "$@"; do [[ -d $d ]] && dirs+=("$d"); done
   ((${#dirs[@]})) || return 0
-  if hits=$(grep -rnE --include='*.h' --include='*.hpp' "${include}${pattern}" "${dirs[@]}" |
-    grep -v "^${allowed:-^}:"); then
-    report "header rule" "$hits"
-  fi
+  hits=$(grep -rnE --include='*.h' --include='*.hpp' "${include}${pattern}" "${dirs[@]}" || true)
+  for f in $allowed; do hits=$(grep -v "^${f}:" <<<"$hits" || true); done
+  if [[ -n $hits ]]; then report "header rule" "$hits"; fi
 }
 
 layer engine platform game apps
 layer platform game apps
 header 'game/gamedata/ConfigTables\.h' "" platform game apps
-header '(engine/Json\.h|nlohmann/json\.hpp)' game/framework/records/JsonTool.h platform game apps
+# JsonTool.h: its templates read and write JSON for any type. LevelManage.h: it keeps a level's document by
+# value (to be held behind the forward declaration).
+header '(engine/Json\.h|nlohmann/json\.hpp)' "game/framework/records/JsonTool.h game/board/LevelManage.h" \
+  platform game apps
 # The developer-tools files: each listed .cpp file and the header of the same name.
 dev_files=()
 if [[ -f CMakeLists.txt ]]; then

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, when they are missing.
+# Installs the Debian packages the build needs, and any named as arguments, when they are missing.
 # As root it runs apt-get; otherwise it prints the apt-get line and stops.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-          libcpp-httplib-dev libssl-dev libsqlite3-dev libpng-dev libjpeg-dev)
+          libcpp-httplib-dev libssl-dev libsqlite3-dev libpng-dev libjpeg-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

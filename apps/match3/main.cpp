@@ -2,15 +2,14 @@
 // load and each window opened or closed on standard output (the game's own log is off in release runs).
 // In place of a player it can accept the privacy notice and ask for scene changes.
 
-#include <cstdlib>
-#include <deque>
 #include <iomanip>
 #include <iostream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "apps/match3/Options.h"
 #include "engine/Engine.h"
 #include "game/app/ApplicationManager.h"
 #include "game/app/GameEntry.h"
@@ -19,68 +18,11 @@
 #include "game/framework/ui/UIManager.h"
 #include "game/framework/ui/UISystemEvent.h"
 #include "game/meta/PrivacyPolicyWindow.h"
+#include "platform/SimulatedStore.h"
 
 namespace {
 
-struct Options {
-  int frames = -1;
-  double seconds = -1;
-  std::string dataDir;
-  std::optional<uint32_t> seed;
-  bool development = false;
-  bool acceptPrivacy = false;
-  std::deque<std::string> changes;
-};
-
-void Usage() {
-  std::cout << "usage: match3 [--frames N | --seconds S] [--data DIR] [--seed N] [--dev] [--accept-privacy]\n"
-               "              [--change-scene NAME]...\n"
-               "  --frames N           run N frames (at 60 frames a second) and quit\n"
-               "  --seconds S          run S seconds of game time and quit (default: 10)\n"
-               "  --data DIR           private data folder (default: $XDG_DATA_HOME/match3)\n"
-               "  --seed N             seed of the random generator\n"
-               "  --dev                development run: the game's log goes to standard error\n"
-               "  --accept-privacy     press OK on the privacy notice when it shows\n"
-               "  --change-scene NAME  once the game has left its first scene, change to NAME (LevelScene,\n"
-               "                       GameScene, MainScene), 1 s after the previous scene load; repeatable\n";
-}
-
-std::optional<Options> Parse(int argc, char** argv) {
-  Options o;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
-    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (a == "--frames") {
-      const char* v = next();
-      if (!v) return std::nullopt;
-      o.frames = std::atoi(v);
-    } else if (a == "--seconds") {
-      const char* v = next();
-      if (!v) return std::nullopt;
-      o.seconds = std::atof(v);
-    } else if (a == "--data") {
-      const char* v = next();
-      if (!v) return std::nullopt;
-      o.dataDir = v;
-    } else if (a == "--seed") {
-      const char* v = next();
-      if (!v) return std::nullopt;
-      o.seed = static_cast<uint32_t>(std::strtoul(v, nullptr, 10));
-    } else if (a == "--dev") {
-      o.development = true;
-    } else if (a == "--accept-privacy") {
-      o.acceptPrivacy = true;
-    } else if (a == "--change-scene") {
-      const char* v = next();
-      if (!v) return std::nullopt;
-      o.changes.emplace_back(v);
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (o.frames < 0 && o.seconds < 0) o.seconds = 10;
-  return o;
-}
+using match3app::Options;
 
 // Stands in for the player: accepts the privacy notice and asks for the scene changes, one after another.
 class Player {
@@ -129,21 +71,27 @@ class Player {
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto opts = Parse(argc, argv);
-  if (!opts) {
-    Usage();
+  const match3app::CommandLine cl = match3app::ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+  std::cout << cl.out;
+  std::cerr << cl.err;
+  if (!cl.options) return cl.exitCode;
+  Options opts = *cl.options;
+  const bool dataGiven = !opts.dataDir.empty();
+  if (!dataGiven) opts.dataDir = engine::DefaultPersistentPath().string();
+  if (auto problem = match3app::CheckDataFolder(opts.dataDir, dataGiven)) {
+    std::cerr << *problem;
     return 2;
   }
   engine::EngineOptions eo;
-  eo.persistentDataPath = opts->dataDir;
-  eo.randomSeed = opts->seed;
+  eo.persistentDataPath = opts.dataDir;
+  eo.randomSeed = opts.seed;
   engine::Engine eng(eo);
   eng.app().platform = engine::PlatformKind::Android;
-  if (opts->development) {
+  if (opts.development) {
     eng.app().appMode = engine::AppModeSetting::Developing;
     eng.logger().SetStderrSink(true);
   }
-  Player player(eng, *opts);
+  Player player(eng, opts);
   eng.AddSceneLoadedListener([&](const std::string& name) {
     std::cout << player.Stamp() << "scene loaded: " << name << std::endl;
     player.OnSceneLoaded(name);
@@ -155,15 +103,22 @@ int main(int argc, char** argv) {
     std::cout << player.Stamp() << "window closed: " << w.UIName() << std::endl;
   });
   InstallGame(eng);
-  for (const std::string& scene : opts->changes)
+  if (opts.store)
+    if (platform::SimulatedStore* store = platform::SimulatedStore::Get()) {
+      store->ScriptAnswers(*opts.store);
+      store->SetMessageObserver([&](const std::string& method, const std::string& sku) {
+        std::cout << player.Stamp() << "store " << method << (sku.empty() ? "" : " " + sku) << std::endl;
+      });
+    }
+  for (const std::string& scene : opts.changes)
     if (!eng.HasScene(scene)) {
       std::cerr << "match3: there is no scene " << scene << "\n";
       return 2;
     }
   eng.Boot(FirstSceneName());
-  const double end = opts->seconds - 1e-9;
+  const double end = opts.seconds - 1e-9;
   for (int frame = 0; !eng.app().quitRequested; ++frame) {
-    if (opts->frames >= 0 ? frame >= opts->frames : eng.clock().unscaledTime() >= end) break;
+    if (opts.frames >= 0 ? frame >= opts.frames : eng.clock().unscaledTime() >= end) break;
     eng.Step();
     player.Act();
   }

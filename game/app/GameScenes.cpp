@@ -7,14 +7,15 @@
 #include "game/app/MainWindow.h"
 #include "game/app/TemplateWidgets.h"
 #include "game/app/TransitionManager.h"
-#include "game/board/GameManage.h"
+#include "game/board/BoardTemplates.h"
 #include "game/map/LevelScene.h"
 #include "game/meta/PrivacyPolicyWindow.h"
+#include "game/sdk/AdInit.h"
 
 namespace {
 
 void BuildGameScene(engine::Engine& eng) {
-  eng.CreateObject("GameManage").AddComponent<GameManage>();
+  BuildBoardObjects(eng);
   engine::GameObject& canvas = templates::SceneCanvas(eng, "Canvas");
   templates::Button(eng, canvas.transform(), "Btn_Back", "Map", {-250, 560}, {180, 90},
                     [] { GameEntry::ChangeScene(ApplicationManager::LevelScene); });
@@ -23,8 +24,10 @@ void BuildGameScene(engine::Engine& eng) {
 }  // namespace
 
 void RegisterGameScenes(engine::Engine& eng) {
-  eng.RegisterScene(ApplicationManager::MainScene,
-                    [](engine::Engine& e) { e.CreateObject("MainScene").AddComponent<MainScene>(); });
+  eng.RegisterScene(ApplicationManager::MainScene, [](engine::Engine& e) {
+    e.CreateObject("MainScene").AddComponent<MainScene>();
+    e.CreateObject("AdInit").AddComponent<AdInit>();
+  });
   eng.RegisterScene(ApplicationManager::LoadingScene,
                     [](engine::Engine& e) { e.CreateObject("LoadingScene").AddComponent<LoadingScene>(); });
   eng.RegisterScene(ApplicationManager::LevelScene, &BuildLevelScene);

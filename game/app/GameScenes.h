@@ -4,7 +4,7 @@
 //   "MainScene"     the first scene: its controller MainScene
 //   "LoadingScene"  the scene between two others: its controller LoadingScene
 //   "LevelScene"    the map: its controller LevelScene and a play button into a level
-//   "GameScene"     a level: the board (GameManage) and a back button to the map
+//   "GameScene"     a level: the board's objects (camera, board root with GameManage) and a back button
 // "LevelScene" and "GameScene" hold only this much until the map and the level are built.
 
 #include "engine/Engine.h"

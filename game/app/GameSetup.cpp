@@ -2,6 +2,8 @@
 
 #include "game/app/GameEntry.h"
 #include "game/app/GameScenes.h"
+#include "game/board/BoardAssets.h"
+#include "game/board/BoardTemplates.h"
 #include "game/framework/audio/AudioPlayManager.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/framework/ui/UIRootTemplate.h"
@@ -34,6 +36,8 @@ void RegisterTemplates(engine::Engine& eng) {
   // The UI root; the instance is named after the template, "UIManager".
   RegisterUIRootTemplate(assets);
   RegisterSceneFlowTemplates(assets);
+  RegisterBoardAssets(assets);
+  RegisterBoardTemplates(assets);
 }
 
 void RegisterScenes(engine::Engine& eng) { RegisterGameScenes(eng); }

@@ -72,10 +72,13 @@ E ParseTableEnum(std::string_view name) {
 #define MATCH3_TABLE_ENUM_MEMBER(m) m,
 #define MATCH3_TABLE_ENUM_NAME(m) std::string_view{#m},
 
-#define MATCH3_TABLE_ENUM(Enum, LIST)                                \
-  enum class Enum : int { LIST(MATCH3_TABLE_ENUM_MEMBER) };          \
-  template <>                                                        \
-  struct TableEnumInfo<Enum> {                                       \
-    static constexpr std::string_view typeName = #Enum;              \
-    static constexpr std::array names{LIST(MATCH3_TABLE_ENUM_NAME)}; \
+// The names go through a plain array: std::array's deduction guide is a fold expression, which clang limits
+// to 256 operands, and the largest tables have more members.
+#define MATCH3_TABLE_ENUM(Enum, LIST)                                              \
+  enum class Enum : int { LIST(MATCH3_TABLE_ENUM_MEMBER) };                        \
+  template <>                                                                      \
+  struct TableEnumInfo<Enum> {                                                     \
+    static constexpr std::string_view typeName = #Enum;                            \
+    static constexpr std::string_view nameList[] = {LIST(MATCH3_TABLE_ENUM_NAME)}; \
+    static constexpr std::array names = std::to_array(nameList);                   \
   };

@@ -114,11 +114,15 @@ class UserData : public Singleton<UserData> {
   void DelUserBoxLife(int index);
 
   // --- won and lost levels ---
-  // Normal mode only: gameWin, GameScene::m_bLastGameNewWin, today's purchase-data win. The stars are unused.
+  // Consecutive wins of normal levels ("UserData"/"GameWin"), read by the win and quit windows.
+  static constexpr std::string_view kGameWinKey = "GameWin";
+  // Normal mode only: consecutive wins + 1, gameWin, GameScene::m_bLastGameNewWin, today's purchase-data win.
+  // The stars are unused.
   void GameWin(int star);
   // Today's losses + 1; in difficult mode the difficult lose count, else the normal one, gameWin cleared and
-  // the win streak reset.
+  // the win streak and the consecutive wins reset.
   void GameLose();
+  int GetGameWinCount();
   // Lose counts of the level to play.
   int GetLoseNumByLevel();
   void AddLoseNumByLevel();

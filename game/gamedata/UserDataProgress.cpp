@@ -102,6 +102,7 @@ void UserData::RestarGameLoseNum() { RecordManager::SaveRecord(kWinTable, DailyK
 
 void UserData::GameWin(int /*star*/) {
   if (UserDataDifficult::Instance().isDifficultLevel) return;
+  AddOne(kTable, std::string(kGameWinKey));
   gameWin = true;
   GameScene::m_bLastGameNewWin() = true;
   UserPurchaseData::Instance().AddTodayWinNum();
@@ -116,4 +117,7 @@ void UserData::GameLose() {
   gameWin = false;
   AddLoseNumByLevel();
   RecordManager::SaveRecord(kTable, "NowWinningStreak", 0);  // the win streak
+  RecordManager::SaveRecord(kTable, kGameWinKey, 0);
 }
+
+int UserData::GetGameWinCount() { return GetInt(kTable, std::string(kGameWinKey)); }

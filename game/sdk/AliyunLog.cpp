@@ -19,5 +19,8 @@ void AliyunLog::LoginLog(EMLoginState state) {
 }
 
 // Lines go out through the Android layer's cloud-log call, which the analytics subsystem wires; until then
-// they are dropped, as on every platform without that layer.
-void AliyunLog::AddAliEvent(const std::string& /*strLog*/) {}
+// the recent ones are kept, bounded so that a long session does not grow memory.
+void AliyunLog::AddAliEvent(const std::string& strLog) {
+  if (sentLines_.size() >= kMaxKeptLines) sentLines_.pop_front();
+  sentLines_.push_back(strLog);
+}

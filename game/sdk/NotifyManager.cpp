@@ -4,8 +4,8 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "game/framework/utils/Common.h"
 #include "game/framework/core/EngineLocal.h"
+#include "game/framework/utils/Common.h"
 #include "platform/LocalNotifications.h"
 
 // The emoji are single code points, without variation selectors.
@@ -68,9 +68,10 @@ void NotifyManager::OnAppPause(bool paused) {
 }
 
 void NotifyManager::ReportOpenedByNotification() const {
-  const platform::LocalNotifications* service = Service();
+  platform::LocalNotifications* service = Service();
   if (!service) return;
-  if (const std::optional<std::string> data = service->LastOpenedNotificationData())
+  // Taken, not peeked: only the visit the tap opened reports it.
+  if (const std::optional<std::string> data = service->TakeOpenedNotificationData())
     engine::LogMessage("The app was resumed by clicking a notification, callback.Data = " + *data);
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "engine/Json.h"
 #include "platform/LocalNotifications.h"
 #include "platform/NativeBridge.h"
 #include "tests/support/EngineFixture.h"
@@ -57,11 +59,68 @@ TEST_F(LocalNotificationsTest, ScheduledNotificationsSurviveARestart) {
 
 TEST_F(LocalNotificationsTest, OpeningTheAppThroughANotification) {
   const int id = service().Schedule(Make("come back", 10));
-  EXPECT_FALSE(service().LastOpenedNotificationData());
+  EXPECT_FALSE(service().TakeOpenedNotificationData());
   EXPECT_FALSE(service().OpenByNotification(id + 1));
   EXPECT_TRUE(service().OpenByNotification(id));
-  EXPECT_EQ(service().LastOpenedNotificationData(), "reminder");
   EXPECT_TRUE(service().Scheduled().empty());
+  EXPECT_EQ(service().TakeOpenedNotificationData(), "reminder");
+  EXPECT_FALSE(service().TakeOpenedNotificationData());  // reported once
+}
+
+TEST_F(LocalNotificationsTest, ChangesAreWrittenOnceAtTheEndOfTheFrameAndRetriedAfterAFailure) {
+  for (int i = 0; i < 4; ++i) service().Schedule(Make("r" + std::to_string(i), 100));
+  service().Cancel(service().Scheduled().front().id);
+  const std::filesystem::path file = service().file();
+  EXPECT_FALSE(eng().storage().ReadText(file));  // nothing written per call
+  Frames(1);
+  const auto written = eng().storage().ReadText(file);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(engine::Json::parse(*written).at("notifications").size(), 3u);
+
+  eng().storage().SetFailWrites(true);
+  service().CancelAll();
+  Frames(3);
+  EXPECT_EQ(CountLogged("could not save the scheduled notifications"), 1);
+  EXPECT_EQ(eng().storage().ReadText(file), written);
+  eng().storage().SetFailWrites(false);
+  Frames(1);
+  EXPECT_TRUE(engine::Json::parse(*eng().storage().ReadText(file)).at("notifications").empty());
+
+  // A change between frames still reaches the file when the app goes away.
+  service().Schedule(Make("last", 1));
+  Restart();
+  ASSERT_EQ(service().Scheduled().size(), 1u);
+  EXPECT_EQ(service().Scheduled()[0].text, "last");
+}
+
+// Ids past the int range, fractions and other bad entries are dropped one by one; the rest is kept.
+TEST_F(LocalNotificationsTest, BadEntriesAreDroppedAndIdsNeverOverflow) {
+  const std::filesystem::path file = service().file();
+  const std::string rest = R"("title": "t", "text": "x", "delaySeconds": 5, "scheduledAtUtc": 1767268800)";
+  std::string items;
+  for (const char* id :
+       {"2147483647", "1e10", "2147483648", "0", "-3", "2.5", "\"7\"", "18446744073709551615", "1", "1"})
+    items += std::string(items.empty() ? "" : ",") + "{\"id\": " + id + ", " + rest + "}";
+  items += R"(, {"id": 3, "title": "t", "text": "x", "delaySeconds": 5, "scheduledAtUtc": 1e30})";
+  items +=
+      R"(, {"id": 4, "title": "t", "text": "x", "delaySeconds": 5, "scheduledAtUtc": 0, "color": [1e300, 0, 0, 1]})";
+  Restart();
+  ASSERT_TRUE(eng().storage().WriteText(file, R"({"nextId": 1e10, "notifications": [)" + items + "]}"));
+
+  const auto& list = service().Scheduled();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].id, 2147483647);
+  EXPECT_EQ(list[1].id, 1);
+  EXPECT_EQ(CountLogged("is dropped"), 10);
+  EXPECT_TRUE(Logged("\"nextId\" is not an integer in range"));
+  // The next id after the last int is the lowest free one.
+  EXPECT_EQ(service().Schedule(Make("a", 1)), 2);
+  EXPECT_EQ(service().Schedule(Make("b", 1)), 3);
+  Frames(1);
+  ClearLogs();
+  Restart();
+  EXPECT_EQ(service().Scheduled().size(), 4u);
+  EXPECT_EQ(CountLogged("is dropped"), 0);
 }
 
 TEST_F(LocalNotificationsTest, ABrokenFileStartsEmpty) {

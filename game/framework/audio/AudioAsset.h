@@ -30,8 +30,10 @@ class AudioAsset {
   float SourceVolume() const;
   void SetSourceVolume(float v);
 
-  // Starts the clip after `delay` (from its beginning; a paused clip resumes where it stopped).
+  // Starts the clip after `delay` from its beginning, also when it was playing or paused.
   void Play(float delay);
+  // A paused clip goes on where it stopped; any other starts from its beginning.
+  void Resume();
   void Pause();
   void Stop();
   // Stop once the source is gone, or when it has ended (a paused source stays paused).

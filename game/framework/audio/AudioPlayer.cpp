@@ -31,10 +31,14 @@ void AudioAsset::SetSourceVolume(float v) {
 void AudioAsset::Play(float delay) {
   engine::AudioSource* source = audioSource.get();
   if (!source || !source->clip) return;
-  if (source->isPaused())
-    source->UnPause();
-  else
-    source->Play(delay);
+  source->Play(delay);
+  playState = AudioPlayState::Playing;
+}
+
+void AudioAsset::Resume() {
+  engine::AudioSource* source = audioSource.get();
+  if (!source || !source->isPaused()) return Play(0);
+  source->UnPause();
   playState = AudioPlayState::Playing;
 }
 
@@ -270,7 +274,7 @@ void AudioPlayerBase::PauseMusicOn(const std::shared_ptr<AudioAsset>& au, bool i
     // Paused, or still fading out towards the pause: the pending pause runs first, then the clip resumes.
     if (au->playState != AudioPlayState::Pause && !(au->playState == AudioPlayState::Playing && FindFade(*au))) return;
     AddFade(au, VolumeFadeType::FadeIn, fadeTime, 0, nullptr, nullptr);
-    if (const engine::AudioSource* source = au->audioSource.get(); source && !source->isPlaying()) au->Play(0);
+    if (const engine::AudioSource* source = au->audioSource.get(); source && !source->isPlaying()) au->Resume();
   }
 }
 
@@ -338,7 +342,7 @@ void Audio2DPlayer::PauseSFXAll(bool isPause) {
     if (isPause && au->playState == AudioPlayState::Playing)
       au->Pause();
     else if (!isPause && au->playState == AudioPlayState::Pause)
-      au->Play(0);
+      au->Resume();
   }
 }
 
@@ -464,7 +468,7 @@ void Audio3DPlayer::PauseSFXAll(bool isPause) {
       if (isPause && au->playState == AudioPlayState::Playing)
         au->Pause();
       else if (!isPause && au->playState == AudioPlayState::Pause)
-        au->Play(0);
+        au->Resume();
     }
 }
 

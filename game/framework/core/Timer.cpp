@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -175,9 +176,24 @@ void Timer::DestroyTimer(const std::string& timerName, bool isCallBack) {
 void Timer::DestroyAllTimer(bool isCallBack) {
   TimerState& s = State();
   if (isCallBack) {
-    for (size_t i = 0; i < s.timers.size(); ++i) {
+    // A callback may remove or add timers anywhere in the list: when it reshapes the list in front of the walk,
+    // the walk starts over and skips the timers already called. `called` keeps them alive, so no other timer
+    // can take a called one's address.
+    std::vector<Event> called;
+    std::unordered_set<const TimerEvent*> seen;
+    size_t i = 0;
+    while (i < s.timers.size()) {
       Event t = s.timers[i];
+      if (!seen.insert(t.get()).second) {
+        ++i;
+        continue;
+      }
+      called.push_back(t);
       Call(*t);
+      if (i < s.timers.size() && s.timers[i] == t)
+        ++i;
+      else
+        i = 0;
     }
   }
   s.timers.clear();

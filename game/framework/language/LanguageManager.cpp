@@ -7,10 +7,10 @@
 
 #include "engine/Log.h"
 #include "game/app/ApplicationManager.h"
-#include "game/framework/tables/ConfigManager.h"
-#include "game/framework/tables/DataManager.h"
 #include "game/framework/core/EngineLocal.h"
 #include "game/framework/core/GlobalEvent.h"
+#include "game/framework/tables/ConfigManager.h"
+#include "game/framework/tables/DataManager.h"
 
 namespace {
 
@@ -21,10 +21,37 @@ std::string FloatText(T v) {
   return std::string(buf, res.ptr);
 }
 
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  if (from.empty()) return;
-  for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
-    text.replace(pos, from.size(), to);
+// Fills every "{i}" (i in decimal, no leading zeros) that has an argument, in one pass over the template:
+// argument texts go in as they are, so an argument holding "{1}" is never itself filled.
+std::string FillPlaceholders(std::string_view text, const ObjectArray& objs) {
+  std::vector<std::string> args;
+  args.reserve(objs.size());
+  for (const std::any& obj : objs) args.push_back(LanguageArgumentText(obj));
+  std::string out;
+  out.reserve(text.size());
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t open = text.find('{', pos);
+    if (open == std::string_view::npos) break;
+    out.append(text, pos, open - pos);
+    size_t end = open + 1;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    const std::string_view digits = text.substr(open + 1, end - open - 1);
+    size_t index = 0;
+    const bool canonical = !digits.empty() && (digits.size() == 1 || digits[0] != '0');
+    const bool parsed = canonical && end < text.size() && text[end] == '}' &&
+                        std::from_chars(digits.data(), digits.data() + digits.size(), index).ec == std::errc();
+    if (parsed && index < args.size()) {
+      out += args[index];
+      pos = end + 1;
+    } else {
+      // Not a filled placeholder: keep the brace and go on scanning right after it.
+      out += '{';
+      pos = open + 1;
+    }
+  }
+  if (pos < text.size()) out.append(text, pos, std::string_view::npos);
+  return out;
 }
 
 // The language of a configured enum value: its member name, or its number.
@@ -160,9 +187,7 @@ std::string LanguageManager::GetContent(std::string_view moduleName, std::string
   State& s = Get();
   if (auto table = s.s_languageDataDict.find(moduleName); table != s.s_languageDataDict.end() && table->second) {
     if (const SingleData* row = table->second->GetLineFromKey(contentID)) {
-      std::string content = row->GetString("value").value_or("");
-      for (size_t i = 0; i < objs.size(); ++i)
-        ReplaceAll(content, std::string(1, '{').append(std::to_string(i)).append("}"), LanguageArgumentText(objs[i]));
+      std::string content = FillPlaceholders(row->GetString("value").value_or(""), objs);
       if (ApplicationManager::Instance() && ApplicationManager::appMode() == AppMode::Developing)
         content = "[" + content + "]";
       return content;

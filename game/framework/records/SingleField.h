@@ -18,6 +18,28 @@
 template <class E>
 struct TableEnumInfo;
 
+namespace engine {
+enum class SystemLanguage;
+std::optional<SystemLanguage> SystemLanguageFromName(std::string_view name);
+}  // namespace engine
+
+// The member names of the other enums that stored values name; GetEnum uses them too. A specialisation has
+// `static std::optional<E> FromName(std::string_view)` (exact letter case).
+template <class E>
+struct EnumNameReader;
+
+template <>
+struct EnumNameReader<engine::SystemLanguage> {
+  static std::optional<engine::SystemLanguage> FromName(std::string_view name) {
+    return engine::SystemLanguageFromName(name);
+  }
+};
+
+template <>
+struct EnumNameReader<FieldType> {
+  static std::optional<FieldType> FromName(std::string_view name) { return FieldTypeFromName(name); }
+};
+
 class SingleField {
  public:
   FieldType m_type = FieldType::String;
@@ -68,6 +90,8 @@ const {
     const auto& names = TableEnumInfo<E>::names;
     for (size_t i = 0; i < names.size(); ++i)
       if (names[i] == m_content) return static_cast<E>(i);
+  } else if constexpr (requires { EnumNameReader<E>::FromName(std::string_view()); }) {
+    if (const std::optional<E> byName = EnumNameReader<E>::FromName(m_content)) return *byName;
   }
   try {
     return static_cast<E>(ParseTool::ParseInt(m_content));

@@ -176,11 +176,28 @@ TEST_F(StartupTest, StartGameRestartsTheOnlineTimeMark) {
   eng().Step(0.1);
   const int64_t before = GameEntry::gameStartTime();
   eng().clock().AdvanceWallClock(30);
-  AliyunLog::Instance().LoginLog(EMLoginState::leavegame);
+  AliyunLog& log = AliyunLog::Instance();
+  const size_t sentBefore = log.SentLines().size();
+  log.LoginLog(EMLoginState::leavegame);
   EXPECT_EQ(GameEntry::gameStartTime(), before);
-  AliyunLog::Instance().LoginLog(EMLoginState::startgame);
+  log.LoginLog(EMLoginState::startgame);
   EXPECT_EQ(GameEntry::gameStartTime(), eng().clock().LocalTicks());
   EXPECT_GE(GameEntry::gameStartTime() - before, 30 * engine::kTicksPerSecond);
+
+  // Both lines reach the send step as built.
+  ASSERT_EQ(log.SentLines().size(), sentBefore + 2);
+  const std::string& leave = log.SentLines()[sentBefore];
+  EXPECT_TRUE(leave.starts_with("logtype:userdatalog|userdatatype:leavegame|maxlevelid:")) << leave;
+  EXPECT_NE(leave.find("|onlineduration:"), std::string::npos) << leave;
+  EXPECT_TRUE(log.SentLines().back().starts_with("logtype:userdatalog|userdatatype:startgame|maxlevelid:"));
+  EXPECT_EQ(log.SentLines().back().find("onlineduration"), std::string::npos);
+
+  // Kept lines are bounded: the oldest go first.
+  for (size_t i = 0; i < AliyunLog::kMaxKeptLines; ++i) log.AddAliEvent("line " + std::to_string(i));
+  EXPECT_EQ(log.SentLines().size(), AliyunLog::kMaxKeptLines);
+  EXPECT_EQ(log.SentLines().front(), "line 0");
+  log.AddAliEvent("one more");
+  EXPECT_EQ(log.SentLines().front(), "line 1");
 }
 
 }  // namespace

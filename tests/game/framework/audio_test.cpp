@@ -165,6 +165,31 @@ TEST_F(AudioTest, ZeroFadeEndsOnTheNextFrame) {
   EXPECT_FALSE(music->audioSource->isPlaying());
 }
 
+TEST_F(AudioTest, TheSameMusicOnAPausedChannelStartsFromItsBeginningWhileResumingGoesOn) {
+  auto music = AudioPlayManager::PlayMusic2D("bg_music_level", 0);
+  Seconds(2);
+  AudioPlayManager::PauseMusic2D(0, true, 0);
+  Frames(1);
+  ASSERT_TRUE(music->audioSource->isPaused());
+  ASSERT_GT(music->audioSource->time(), 1.5);
+
+  AudioPlayManager::PlayMusic2D("bg_music_level", 0);
+  EXPECT_TRUE(music->audioSource->isPlaying());
+  EXPECT_NEAR(music->audioSource->time(), 0, 1e-9);
+  EXPECT_EQ(mixer().PlayCount("Audio/bg_music_level"), 2);
+
+  // A resume after a pause goes on where the clip stopped.
+  Seconds(1);
+  AudioPlayManager::PauseMusic2D(0, true, 0);
+  Frames(1);
+  const double pausedAt = music->audioSource->time();
+  ASSERT_GT(pausedAt, 0.5);
+  AudioPlayManager::PauseMusic2D(0, false, 0);
+  EXPECT_TRUE(music->audioSource->isPlaying());
+  EXPECT_NEAR(music->audioSource->time(), pausedAt, 1e-9);
+  EXPECT_EQ(mixer().PlayCount("Audio/bg_music_level"), 2);
+}
+
 TEST_F(AudioTest, MissingClipIsCachedAsMissingAndLoggedAtEveryPlay) {
   AudioPlayManager::PlaySFX2D("no_such_clip", true);
   AudioPlayManager::PlaySFX2D("no_such_clip", true);

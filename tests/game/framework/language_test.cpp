@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "engine/ui/Graphic.h"
-#include "game/framework/tables/ConfigManager.h"
-#include "game/framework/tables/DataManager.h"
 #include "game/framework/core/GlobalEvent.h"
 #include "game/framework/language/LanguageComponent.h"
 #include "game/framework/language/LanguageManager.h"
+#include "game/framework/tables/ConfigManager.h"
+#include "game/framework/tables/DataManager.h"
 #include "tests/game/framework/FrameworkFixture.h"
 
 namespace {
@@ -58,6 +58,16 @@ TEST_F(LanguageTest, PlaceholdersTakeArgumentsInOrder) {
 
   EXPECT_EQ(LanguageManager::GetContentByKey("shop/ok"), "Dont find language : ->ok<-");
   EXPECT_TRUE(Logged("Dont find language moduleName:->shop<- contentID: ->ok<-"));
+}
+
+TEST_F(LanguageTest, ArgumentsGoInAsTheyAreAndAreNeverFilledAgain) {
+  EXPECT_EQ(LanguageManager::GetContentByKey("default/stars", {std::string("{1}"), std::string("{0}")}),
+            "{1} of {0} stars");
+  // Arguments made of placeholders: each fill used to multiply the text.
+  std::string many;
+  for (int i = 0; i < 19; ++i) many += "{1}{0}";
+  EXPECT_EQ(LanguageManager::GetContent("stars", {many, many}), many + " of " + many + " stars");
+  EXPECT_EQ(LanguageManager::GetContent("level", {std::string("{"), 1}), "Level {");
 }
 
 TEST_F(LanguageTest, InitRunsOnceAndUnknownDeviceLanguageFallsBackToDefault) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "game/framework/records/FieldType.h"
 #include "game/framework/records/SingleField.h"
 #include "tests/game/framework/CommaLocale.h"
@@ -211,6 +212,14 @@ TEST(SingleFieldTest, EnumByNameOrNumber) {
   EXPECT_EQ(SingleField("2").GetEnum<Fruit>(), Fruit::Plum);
   EXPECT_THROW(SingleField("pear").GetEnum<Fruit>(), std::invalid_argument);
   EXPECT_THROW(SingleField("Banana").GetEnum<Fruit>(), std::invalid_argument);
+  // The engine's and the record store's own enums read by name too.
+  EXPECT_EQ(SingleField("English").GetEnum<engine::SystemLanguage>(), engine::SystemLanguage::English);
+  EXPECT_EQ(SingleField("ChineseSimplified").GetEnum<engine::SystemLanguage>(),
+            engine::SystemLanguage::ChineseSimplified);
+  EXPECT_EQ(SingleField("14").GetEnum<engine::SystemLanguage>(), engine::SystemLanguage::French);
+  EXPECT_THROW(SingleField("english").GetEnum<engine::SystemLanguage>(), std::invalid_argument);
+  EXPECT_EQ(SingleField("IntArray").GetEnum<FieldType>(), FieldType::IntArray);
+  EXPECT_EQ(SingleField("7").GetEnum<FieldType>(), FieldType::Enum);
 }
 
 TEST(SingleFieldTest, JsonForm) {

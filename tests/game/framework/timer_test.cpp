@@ -141,6 +141,25 @@ TEST_F(TimerTest, DestroyAllTimer) {
   EXPECT_TRUE(Timer::m_timers().empty());
 }
 
+TEST_F(TimerTest, DestroyAllTimerCallsEachLiveTimerOnceWhenCallbacksRemoveTimers) {
+  std::vector<int> calls;
+  Timer::Event first, fourth;
+  first = Timer::DelayCallBack(5, [&] { calls.push_back(1); });
+  Timer::DelayCallBack(5, [&] {
+    calls.push_back(2);
+    Timer::DestroyTimer(first);  // already called, in front of the walk
+  });
+  Timer::DelayCallBack(5, [&] {
+    calls.push_back(3);
+    Timer::DestroyTimer(fourth);  // not reached yet: no longer live, never called
+  });
+  fourth = Timer::DelayCallBack(5, [&] { calls.push_back(4); });
+  Timer::DelayCallBack(5, [&] { calls.push_back(5); });
+  Timer::DestroyAllTimer(true);
+  EXPECT_EQ(calls, (std::vector<int>{1, 2, 3, 5}));
+  EXPECT_TRUE(Timer::m_timers().empty());
+}
+
 TEST_F(TimerTest, AThrowingCallbackIsLoggedAndItsTimerGoesOn) {
   int calls = 0;
   auto t = Timer::CallBackOfIntervalTimer(0.25f, [&] {

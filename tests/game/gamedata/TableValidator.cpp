@@ -6,7 +6,11 @@
 #include <map>
 #include <sstream>
 
+#include "engine/Engine.h"
+#include "engine/Skeleton.h"
 #include "game/gamedata/ConfigTables.h"
+#include "tests/game/gamedata/BoardTableRules.h"
+#include "tests/game/gamedata/ShopTableRules.h"
 
 namespace tablecheck {
 
@@ -44,10 +48,8 @@ bool ParseLong(std::string_view s, long& out) {
 
 // Tables whose readers have not landed yet: rows of the right shape only.
 constexpr std::string_view kPlaceholders[] = {
-    "ConfigADSWindow", "ConfigBuyProp",   "ConfigGameShop",      "ConfigLevelChest",
-    "ConfigSign7",     "ConfigStarChest", "ConfigTreasureChest", "ConfigWinAD",
-    "GameCollect",     "GameDown",        "GameFloor",           "GameObj",
-    "GameTop",         "MapLevelPoint",   "PlotExpression",      "PlotTalk"};
+    "ConfigADSWindow",     "ConfigBuyProp", "ConfigLevelChest", "ConfigSign7",    "ConfigStarChest",
+    "ConfigTreasureChest", "ConfigWinAD",   "MapLevelPoint",    "PlotExpression", "PlotTalk"};
 
 // The English texts in which a window replaces "@" by a number.
 constexpr std::string_view kNumberTexts[] = {"Win_title", "Play_title", "PropUnlock_title", "StarChestTip_tip",
@@ -64,7 +66,7 @@ std::map<std::string_view, TableRules> BuildRules() {
   r["ChampionLevel"].columns = {IntRule("Level", 1, 1500)};
 
   r["LanguageEN"].columns = {Rule("Text", Kind::NonEmpty)};
-  r["LanguageEN"].extra = [](const TableShape& shape, const TableFile& file, const auto& report) {
+  r["LanguageEN"].extra = [](const Context&, const TableShape& shape, const TableFile& file, const auto& report) {
     for (size_t k = 0; k < file.rows.size() && k < shape.keys.size(); ++k) {
       if (file.rows[k].size() < 2) continue;
       const bool wantsNumber =
@@ -90,6 +92,9 @@ std::map<std::string_view, TableRules> BuildRules() {
   r["PlotItem"].columns = {IntRule("Sort", 1, 1000), Rule("New", Kind::Flag10)};
   r["PlotList"].columns = {IntRule("PlotID", 1, 1000), Rule("CN", Kind::NonEmpty), Rule("EN", Kind::NonEmpty),
                            Rule("PrefabPath", Kind::NonEmpty)};
+
+  AddBoardTableRules(r);
+  AddShopTableRules(r);
   return r;
 }
 
@@ -156,6 +161,19 @@ const TableRules& RulesFor(std::string_view table) {
   return it == rules.end() ? none : it->second;
 }
 
+Context EngineContext(engine::Engine& eng) {
+  Context ctx;
+  ctx.assetRoot = eng.assets().root();
+  ctx.resolve = [&eng](std::string_view path) { return eng.assets().Resolve(path, engine::AssetKind::Text); };
+  ctx.clipListed = [&eng](std::string_view path) { return eng.assets().AudioClipListed(path); };
+  ctx.spriteExists = [&eng](std::string_view path) { return eng.assets().Exists(path, engine::AssetKind::Sprite); };
+  ctx.templateExists = [&eng](std::string_view path) { return eng.assets().HasTemplate(path); };
+  ctx.skeletonClipListed = [&eng](std::string_view skeleton, std::string_view clip) {
+    return eng.System<engine::SkeletonSystem>().library().Find(skeleton, clip) != nullptr;
+  };
+  return ctx;
+}
+
 std::vector<std::string> ValidateTable(const Context& ctx, const TableShape& shape) {
   std::vector<std::string> problems;
   const std::string resource = "Data/GameData/" + std::string(shape.name);
@@ -219,7 +237,7 @@ std::vector<std::string> ValidateTable(const Context& ctx, const TableShape& sha
     for (size_t k = 0; k < file.rows.size(); ++k)
       if (c < file.rows[k].size()) CheckCell(ctx, rule, file.rows[k][c], file.lineOfRow[k], report);
   }
-  if (rules.extra) rules.extra(shape, file, report);
+  if (rules.extra) rules.extra(ctx, shape, file, report);
   return problems;
 }
 

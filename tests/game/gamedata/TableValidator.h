@@ -10,10 +10,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class Engine;
+}
 
 namespace tablecheck {
 
@@ -52,25 +57,54 @@ struct TableFile {
   std::vector<int> lineOfRow;                  // 1-based line number of each row
 };
 
-struct TableRules {
-  bool placeholder = false;  // content still to be authored with the table's readers
-  std::vector<ColumnRule> columns;
-  // Checks that span columns or rows; report(line, message).
-  std::function<void(const TableShape&, const TableFile&, const std::function<void(int, std::string)>&)> extra;
-};
-
-// The rules for one table (placeholder tables have no column rules).
-const TableRules& RulesFor(std::string_view table);
-
 struct Context {
   // The file of a resource path ("Data/GameData/Audio"), if any, and how to show it in messages.
   std::function<std::optional<std::filesystem::path>(std::string_view)> resolve;
   std::filesystem::path assetRoot;
   // Whether "Audio/<name>" is a listed clip (for Kind::ClipName).
   std::function<bool(std::string_view)> clipListed;
+  // Board assets, with the game installed: a sprite or texture at a resource path, an object template, and
+  // a clip of a skeleton in the clip manifest ("Config/SkeletonClips"). A missing look-up finds nothing.
+  std::function<bool(std::string_view)> spriteExists;
+  std::function<bool(std::string_view)> templateExists;
+  std::function<bool(std::string_view skeleton, std::string_view clip)> skeletonClipListed;
 };
+
+struct TableRules {
+  bool placeholder = false;  // content still to be authored with the table's readers
+  std::vector<ColumnRule> columns;
+  // Checks that span columns or rows; report(line, message).
+  std::function<void(const Context&, const TableShape&, const TableFile&, const std::function<void(int, std::string)>&)>
+      extra;
+};
+
+// The rules for one table (placeholder tables have no column rules).
+const TableRules& RulesFor(std::string_view table);
 
 // Problems of one table's file under the asset root; empty when the file is sound.
 std::vector<std::string> ValidateTable(const Context& ctx, const TableShape& shape);
+
+// Every look-up answered by an engine: its asset root, clip lists and (once the game is installed on it) the
+// registered sprites and templates.
+Context EngineContext(engine::Engine& eng);
+
+// The cells of one table file by row key and column name, for checks of other files that read them (a level's
+// floor kinds, piece flags). Rows are read by their first cell; a file that is missing reads as no rows.
+class TableCells {
+ public:
+  static TableCells Read(const Context& ctx, std::string_view table);
+
+  bool HasRow(std::string_view key) const { return rows_.count(std::string(key)) != 0; }
+  // The cell, or null when the row or column does not exist.
+  const std::string* Get(std::string_view key, std::string_view column) const;
+  // A flag cell that is set: "1" in the piece, cover and under-layer tables, "Y" in the floor table.
+  bool Flag(std::string_view key, std::string_view column) const;
+  // An integer cell, or nullopt when it is missing or not a whole number.
+  std::optional<long> Int(std::string_view key, std::string_view column) const;
+
+ private:
+  std::vector<std::string_view> columns_;
+  std::map<std::string, std::vector<std::string>> rows_;
+};
 
 }  // namespace tablecheck

@@ -129,8 +129,12 @@ TEST_F(NotifyManagerTest, ReportsAnOpeningThroughAReminder) {
   const int id = Scheduled().at(1).id;
   ASSERT_TRUE(platform::LocalNotifications::Get().OpenByNotification(id));
   eng().SendAppPause(false);
-  EXPECT_TRUE(Logged("The app was resumed by clicking a notification, callback.Data = "));
+  const char* report = "The app was resumed by clicking a notification, callback.Data = ";
+  EXPECT_EQ(CountLogged(report), 1);
   EXPECT_TRUE(Scheduled().empty());
+  // Later visits were not opened by the tap.
+  for (bool paused : {true, false, true, false}) eng().SendAppPause(paused);
+  EXPECT_EQ(CountLogged(report), 1);
 }
 
 TEST_F(NotifyManagerTest, NoRemindersWithoutTheAndroidService) {

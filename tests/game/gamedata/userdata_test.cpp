@@ -227,6 +227,9 @@ TEST_F(UserDataTest, NormalWinAndLose) {
   EXPECT_TRUE(user().gameWin);
   EXPECT_TRUE(GameScene::m_bLastGameNewWin());
   EXPECT_EQ(RecordManager::GetIntRecord("UserPurchaseData", "TodayWinNum_1_1", 0), 1);
+  user().GameWin(1);
+  EXPECT_EQ(user().GetGameWinCount(), 2);
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "GameWin", -1), 2);
 
   user().SetUserLevel(7);
   RecordManager::SaveRecord("UserData", "NowWinningStreak", 4);
@@ -237,6 +240,7 @@ TEST_F(UserDataTest, NormalWinAndLose) {
   EXPECT_EQ(user().GetGameLoseNum(), 1);
   EXPECT_EQ(user().GetDifficultLoseNumByLevel(), 0);
   EXPECT_EQ(RecordManager::GetIntRecord("UserData", "NowWinningStreak", -1), 0);
+  EXPECT_EQ(RecordManager::GetIntRecord("UserData", "GameWin", -1), 0);
 }
 
 TEST_F(UserDataTest, DifficultModeCountsOnlyTodaysAndDifficultLosses) {
@@ -254,8 +258,11 @@ TEST_F(UserDataTest, DifficultModeCountsOnlyTodaysAndDifficultLosses) {
   EXPECT_TRUE(user().gameWin);
   EXPECT_EQ(RecordManager::GetIntRecord("UserData", "NowWinningStreak", -1), 4);
 
+  RecordManager::SaveRecord("UserData", "GameWin", 2);
+  user().GameLose();
   user().gameWin = false;
   user().GameWin(3);
+  EXPECT_EQ(user().GetGameWinCount(), 2);  // difficult levels leave the consecutive wins alone
   EXPECT_FALSE(user().gameWin);
   EXPECT_FALSE(GameScene::m_bLastGameNewWin());
   EXPECT_EQ(RecordManager::GetIntRecord("UserPurchaseData", "TodayWinNum_1_1", -1), -1);

@@ -1,0 +1,191 @@
+#include "apps/match3/Options.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "game/app/ApplicationManager.h"
+
+namespace match3app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFramesAccepts = "a whole number of frames from 0 to " + std::to_string(kMaxFrames);
+const std::string kSecondsAccepts = "a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxSeconds));
+const std::string kSeedAccepts = "a whole number from 0 to 4294967295";
+const std::string kDataAccepts = "a folder the game can read and write (made when missing)";
+const std::string kStoreAccepts =
+    "answers separated by commas: success, cancel, failure, error, pending, duplicate or forged";
+const std::string kSceneAccepts =
+    ApplicationManager::LevelScene + ", " + ApplicationManager::GameScene + " or " + ApplicationManager::MainScene;
+
+// A value as it is quoted in a message: control characters would break the one line.
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  return out + "\"";
+}
+
+// "success,pending,..." in order; nothing when a name is unknown.
+std::optional<std::vector<platform::StoreAnswer>> StoreAnswers(std::string_view list) {
+  std::vector<platform::StoreAnswer> answers;
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t comma = std::min(list.find(',', start), list.size());
+    auto answer = platform::StoreAnswerFromName(list.substr(start, comma - start));
+    if (!answer) return std::nullopt;
+    answers.push_back(*answer);
+    start = comma + 1;
+  }
+  return answers;
+}
+
+std::string Line(const std::string& text) { return "match3: " + text + "\n"; }
+
+template <class T>
+std::optional<T> WholeNumber(std::string_view text) {
+  T value{};
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+std::optional<int> Frames(std::string_view text) {
+  auto n = WholeNumber<int64_t>(text);
+  if (!n || *n < 0 || *n > kMaxFrames) return std::nullopt;
+  return static_cast<int>(*n);
+}
+
+std::optional<double> Seconds(std::string_view text) {
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  if (!std::isfinite(value) || value < 0 || value > kMaxSeconds) return std::nullopt;
+  return value;
+}
+
+bool AccessibleFolder(const fs::path& dir) { return ::access(dir.c_str(), R_OK | W_OK | X_OK) == 0; }
+
+// Why `dir` is no good, or empty.
+std::string Problem(const fs::path& dir) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(dir, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+    return "it cannot be looked at (" + ec.message() + ")";
+  if (!fs::exists(st)) {
+    // The nearest existing folder above it must let the game make the missing ones.
+    fs::path above = dir.parent_path();
+    while (!above.empty() && !fs::exists(above, ec)) above = above.parent_path();
+    if (above.empty()) above = ".";
+    if (!fs::is_directory(above, ec)) return "it cannot be made, as " + Quoted(above.string()) + " is not a folder";
+    if (!AccessibleFolder(above)) return "it cannot be made in " + Quoted(above.string());
+    return {};
+  }
+  if (!fs::is_directory(st)) return "it is not a folder";
+  if (!AccessibleFolder(dir)) return "it cannot be read and written";
+  const fs::path records = dir / "Record";
+  const fs::file_status rs = fs::status(records, ec);
+  if (fs::exists(rs) && !fs::is_directory(rs)) return "it holds a file \"Record\" where the game keeps its records";
+  if (fs::is_directory(rs) && !AccessibleFolder(records)) return "its \"Record\" folder cannot be read and written";
+  return {};
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "usage: match3 [--frames N | --seconds S] [--data DIR] [--seed N] [--dev] [--accept-privacy]\n"
+         "              [--change-scene NAME]... [--store ANSWER,...] | --help\n"
+         "  --frames N           run N frames (at 60 frames a second) and quit; N from 0 to " +
+         std::to_string(kMaxFrames) +
+         " (one day)\n"
+         "  --seconds S          run S seconds of game time and quit; S from 0 to " +
+         std::to_string(static_cast<int>(kMaxSeconds)) +
+         " (default: 10)\n"
+         "  --data DIR           private data folder, made when missing (default: $XDG_DATA_HOME/match3)\n"
+         "  --seed N             seed of the random generator, 0 to 4294967295\n"
+         "  --dev                development run: the game's log goes to standard error\n"
+         "  --accept-privacy     press OK on the privacy notice when it shows\n"
+         "  --change-scene NAME  once the game has left its first scene, change to NAME (" +
+         kSceneAccepts +
+         "),\n"
+         "                       1 s after the previous scene load; repeatable\n"
+         "  --store ANSWER,...   the simulated store's answers to the coming payments, in order (success,\n"
+         "                       cancel, failure, error, pending, duplicate, forged); prints each store\n"
+         "                       message\n"
+         "  --help               print this and quit\n";
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
+  auto refuse = [](const std::string& text) { return CommandLine{std::nullopt, 2, {}, Line(text)}; };
+  auto badValue = [&](std::string_view option, const std::string& accepts, std::string_view value) {
+    return refuse(std::string(option) + " takes " + accepts + ", not " + Quoted(value));
+  };
+  Options o;
+  bool frames = false, seconds = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view a = args[i];
+    const bool takesValue = a == "--frames" || a == "--seconds" || a == "--data" || a == "--seed" ||
+                            a == "--change-scene" || a == "--store";
+    if (a == "--help") return {std::nullopt, 0, Usage(), {}};
+    if (a == "--dev") {
+      o.development = true;
+    } else if (a == "--accept-privacy") {
+      o.acceptPrivacy = true;
+    } else if (!takesValue) {
+      return refuse("unknown option " + Quoted(a) + "; match3 --help lists the options");
+    } else if (i + 1 == args.size()) {
+      const std::string accepts = a == "--frames"    ? kFramesAccepts
+                                  : a == "--seconds" ? kSecondsAccepts
+                                  : a == "--data"    ? kDataAccepts
+                                  : a == "--seed"    ? kSeedAccepts
+                                  : a == "--store"   ? kStoreAccepts
+                                                     : kSceneAccepts;
+      return refuse(std::string(a) + " needs a value: " + accepts);
+    } else {
+      const std::string_view v = args[++i];
+      if (a == "--frames") {
+        auto n = Frames(v);
+        if (!n) return badValue(a, kFramesAccepts, v);
+        o.frames = *n;
+        frames = true;
+      } else if (a == "--seconds") {
+        auto s = Seconds(v);
+        if (!s) return badValue(a, kSecondsAccepts, v);
+        o.seconds = *s;
+        seconds = true;
+      } else if (a == "--data") {
+        if (v.empty()) return badValue(a, kDataAccepts, v);
+        o.dataDir = std::string(v);
+      } else if (a == "--seed") {
+        auto s = WholeNumber<uint32_t>(v);
+        if (!s) return badValue(a, kSeedAccepts, v);
+        o.seed = *s;
+      } else if (a == "--store") {
+        if (!(o.store = StoreAnswers(v))) return badValue(a, kStoreAccepts, v);
+      } else {
+        if (v != ApplicationManager::LevelScene && v != ApplicationManager::GameScene &&
+            v != ApplicationManager::MainScene)
+          return badValue(a, kSceneAccepts, v);
+        o.changes.emplace_back(v);
+      }
+    }
+  }
+  if (frames && seconds) return refuse("--frames and --seconds take one or the other, not both");
+  return {std::move(o), 0, {}, {}};
+}
+
+std::optional<std::string> CheckDataFolder(const fs::path& dir, bool fromOption) {
+  const std::string why = Problem(dir);
+  if (why.empty()) return std::nullopt;
+  if (fromOption)
+    return Line("--data " + Quoted(dir.string()) + " is not a usable folder: " + why + "; --data takes " +
+                kDataAccepts);
+  return Line("the data folder " + Quoted(dir.string()) + " is not usable: " + why + "; give another with --data DIR");
+}
+
+}  // namespace match3app

@@ -1,0 +1,50 @@
+#pragma once
+// The command line of the game executable. Everything is checked before the engine starts, so a refused
+// command line writes nothing.
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/SimulatedStore.h"
+
+namespace match3app {
+
+// One day of game time: long enough for any soak run, short enough that a typo cannot run for ever.
+inline constexpr int kMaxFrames = 5'184'000;  // 24 h at 60 frames a second
+inline constexpr double kMaxSeconds = 86'400;
+
+struct Options {
+  int frames = -1;      // -1: run by seconds
+  double seconds = 10;  // used when frames is -1
+  std::string dataDir;  // empty: the default private folder
+  std::optional<uint32_t> seed;
+  bool development = false;
+  bool acceptPrivacy = false;
+  std::deque<std::string> changes;
+  std::optional<std::vector<platform::StoreAnswer>> store;  // --store: scripted answers of the simulated store
+};
+
+// What a command line asks for: run with `options`, or stop at once with `exitCode`. The texts are printed
+// as they are on standard output and standard error.
+struct CommandLine {
+  std::optional<Options> options;
+  int exitCode = 0;
+  std::string out;
+  std::string err;
+};
+
+std::string Usage();
+
+// `args` without the program name.
+CommandLine ParseCommandLine(const std::vector<std::string_view>& args);
+
+// Why the game cannot keep its data in `dir` (one line), or nothing when it can. A missing folder is fine when
+// it can be made. `fromOption`: the folder was given with --data (named so in the message).
+std::optional<std::string> CheckDataFolder(const std::filesystem::path& dir, bool fromOption);
+
+}  // namespace match3app

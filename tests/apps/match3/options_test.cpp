@@ -1,0 +1,228 @@
+#include "apps/match3/Options.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/EngineFixture.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using match3app::CheckDataFolder;
+using match3app::ParseCommandLine;
+
+std::vector<std::string_view> Split(std::string_view line) {
+  std::vector<std::string_view> out;
+  while (!line.empty()) {
+    const size_t end = line.find(' ');
+    out.push_back(line.substr(0, end));
+    line = end == std::string_view::npos ? std::string_view() : line.substr(end + 1);
+  }
+  return out;
+}
+
+TEST(CommandLine, BadValuesAndUnknownOptionsExitTwoWithOneLineNamingTheOptionAndWhatItTakes) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string err;
+  };
+  const std::string frames = "--frames takes a whole number of frames from 0 to 5184000, not ";
+  const std::string seconds = "--seconds takes a number of seconds from 0 to 86400, not ";
+  const std::string seed = "--seed takes a whole number from 0 to 4294967295, not ";
+  const std::string scene = "--change-scene takes LevelScene, GameScene or MainScene, not ";
+  const std::vector<Case> cases = {
+      {Split("--seconds nan"), seconds + "\"nan\""},
+      {Split("--seconds inf"), seconds + "\"inf\""},
+      {Split("--seconds -5"), seconds + "\"-5\""},
+      {Split("--seconds 86400.5"), seconds + "\"86400.5\""},
+      {Split("--seconds 3s"), seconds + "\"3s\""},
+      {Split("--frames 99999999999"), frames + "\"99999999999\""},
+      {Split("--frames 5184001"), frames + "\"5184001\""},
+      {Split("--frames -1"), frames + "\"-1\""},
+      {Split("--frames abc"), frames + "\"abc\""},
+      {Split("--frames 1.5"), frames + "\"1.5\""},
+      {{"--frames", ""}, frames + "\"\""},
+      {{"--frames", "1\n2"}, frames + "\"1?2\""},
+      {Split("--seed abc"), seed + "\"abc\""},
+      {Split("--seed -1"), seed + "\"-1\""},
+      {Split("--seed 4294967296"), seed + "\"4294967296\""},
+      {Split("--change-scene Nowhere"), scene + "\"Nowhere\""},
+      {Split("--change-scene LoadingScene"), scene + "\"LoadingScene\""},
+      {Split("--store success,maybe"),
+       "--store takes answers separated by commas: success, cancel, failure, error, pending, duplicate or forged, "
+       "not \"success,maybe\""},
+      {{"--data", ""}, "--data takes a folder the game can read and write (made when missing), not \"\""},
+      {Split("--frames"), "--frames needs a value: a whole number of frames from 0 to 5184000"},
+      {Split("--dev --seed"), "--seed needs a value: a whole number from 0 to 4294967295"},
+      {Split("--data"), "--data needs a value: a folder the game can read and write (made when missing)"},
+      {Split("--fast"), "unknown option \"--fast\"; match3 --help lists the options"},
+      {Split("-h"), "unknown option \"-h\"; match3 --help lists the options"},
+      {Split("--frames 10 extra"), "unknown option \"extra\"; match3 --help lists the options"},
+      {Split("--frames 10 --seconds 2"), "--frames and --seconds take one or the other, not both"},
+  };
+  for (const Case& c : cases) {
+    const match3app::CommandLine cl = ParseCommandLine(c.args);
+    EXPECT_FALSE(cl.options) << c.err;
+    EXPECT_EQ(cl.exitCode, 2) << c.err;
+    EXPECT_EQ(cl.err, "match3: " + c.err + "\n");
+    EXPECT_EQ(cl.out, "") << c.err;
+  }
+}
+
+TEST(CommandLine, HelpPrintsTheUsageWithTheLimitsAndExitsZero) {
+  for (const auto& args : {Split("--help"), Split("--frames 3 --help"), Split("--help --frames abc")}) {
+    const match3app::CommandLine cl = ParseCommandLine(args);
+    EXPECT_FALSE(cl.options);
+    EXPECT_EQ(cl.exitCode, 0);
+    EXPECT_EQ(cl.out, match3app::Usage());
+    EXPECT_EQ(cl.err, "");
+  }
+  EXPECT_TRUE(match3app::Usage().starts_with("usage: match3 "));
+  EXPECT_NE(match3app::Usage().find("N from 0 to 5184000"), std::string::npos);
+  EXPECT_NE(match3app::Usage().find("S from 0 to 86400"), std::string::npos);
+}
+
+TEST(CommandLine, GoodValuesAreTakenAsGiven) {
+  struct Case {
+    std::string_view line;
+    int frames;
+    double seconds;
+  };
+  for (const Case& c : std::vector<Case>{{"", -1, 10},
+                                         {"--frames 0", 0, 10},
+                                         {"--frames 5184000", 5184000, 10},
+                                         {"--seconds 0", -1, 0},
+                                         {"--seconds 2.5", -1, 2.5},
+                                         {"--seconds 86400", -1, 86400},
+                                         {"--seconds 1e3", -1, 1000}}) {
+    const match3app::CommandLine cl = ParseCommandLine(Split(c.line));
+    ASSERT_TRUE(cl.options) << c.line << ": " << cl.err;
+    EXPECT_EQ(cl.options->frames, c.frames) << c.line;
+    EXPECT_DOUBLE_EQ(cl.options->seconds, c.seconds) << c.line;
+    EXPECT_EQ(cl.exitCode, 0);
+    EXPECT_EQ(cl.out + cl.err, "");
+  }
+  const match3app::CommandLine all = ParseCommandLine(
+      Split("--seed 4294967295 --data /tmp/m3 --dev --accept-privacy --change-scene GameScene --change-scene "
+            "LevelScene --seed 0 --store pending,success"));
+  ASSERT_TRUE(all.options) << all.err;
+  EXPECT_EQ(all.options->seed, 0u);  // the last one counts
+  EXPECT_EQ(all.options->dataDir, "/tmp/m3");
+  EXPECT_TRUE(all.options->development);
+  EXPECT_TRUE(all.options->acceptPrivacy);
+  EXPECT_EQ(all.options->changes, (std::deque<std::string>{"GameScene", "LevelScene"}));
+  EXPECT_EQ(all.options->store,
+            (std::vector<platform::StoreAnswer>{platform::StoreAnswer::Pending, platform::StoreAnswer::Success}));
+}
+
+class DataFolder : public ::testing::Test {
+ protected:
+  testsupport::TempDir dir;
+  fs::path File(const fs::path& p) {
+    std::ofstream(p) << "x";
+    return p;
+  }
+};
+
+TEST_F(DataFolder, AFileOrARecordFileOrAFolderThatCannotBeMadeIsRefused) {
+  const fs::path file = File(dir.path() / "file");
+  fs::create_directories(dir.path() / "withRecord");
+  File(dir.path() / "withRecord" / "Record");
+  const std::string takes = "; --data takes a folder the game can read and write (made when missing)\n";
+  struct Case {
+    fs::path folder;
+    std::string why;
+  };
+  for (const Case& c : std::vector<Case>{
+           {file, "it is not a folder"},
+           {dir.path() / "withRecord", "it holds a file \"Record\" where the game keeps its records"},
+           {file / "sub" / "deeper", "it cannot be made, as \"" + file.string() + "\" is not a folder"},
+       }) {
+    EXPECT_EQ(CheckDataFolder(c.folder, true),
+              "match3: --data \"" + c.folder.string() + "\" is not a usable folder: " + c.why + takes);
+  }
+  EXPECT_EQ(CheckDataFolder(file, false), "match3: the data folder \"" + file.string() +
+                                              "\" is not usable: it is not a folder; give another with --data DIR\n");
+}
+
+TEST_F(DataFolder, AnExistingFolderOrOneThatCanBeMadeIsTakenAndNothingIsWrittenByTheCheck) {
+  fs::create_directories(dir.path() / "used" / "Record");
+  EXPECT_EQ(CheckDataFolder(dir.path() / "used", true), std::nullopt);
+  EXPECT_EQ(CheckDataFolder(dir.path() / "new" / "deeper", true), std::nullopt);
+  EXPECT_FALSE(fs::exists(dir.path() / "new"));
+}
+
+// The executable itself: what it prints where, its exit code, and that a refused line writes nothing.
+struct GameRun {
+  int code = -1;
+  std::string out, err;
+};
+
+GameRun RunGame(const std::vector<std::string>& args, const fs::path& scratch) {
+  const std::string outPath = (scratch / "stdout").string(), errPath = (scratch / "stderr").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> all{MATCH3_EXECUTABLE};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  GameRun run;
+  pid_t pid = 0;
+  if (posix_spawn(&pid, MATCH3_EXECUTABLE, &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  auto read = [](const std::string& p) {
+    std::ostringstream s;
+    s << std::ifstream(p).rdbuf();
+    return s.str();
+  };
+  run.out = read(outPath);
+  run.err = read(errPath);
+  return run;
+}
+
+TEST_F(DataFolder, TheGameExitsTwoOnARefusedLineWithoutWritingAndZeroOnHelp) {
+  const fs::path file = File(dir.path() / "file");
+  const fs::path missing = dir.path() / "missing";
+
+  GameRun bad = RunGame({"--data", missing.string(), "--frames", "abc"}, dir.path());
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err, "match3: --frames takes a whole number of frames from 0 to 5184000, not \"abc\"\n");
+  EXPECT_FALSE(fs::exists(missing));
+
+  GameRun onFile = RunGame({"--data", file.string(), "--frames", "1"}, dir.path());
+  EXPECT_EQ(onFile.code, 2);
+  EXPECT_EQ(onFile.out, "");
+  EXPECT_TRUE(onFile.err.starts_with("match3: --data \"" + file.string() + "\" is not a usable folder")) << onFile.err;
+  EXPECT_EQ(fs::file_size(file), 1u);
+
+  GameRun help = RunGame({"--help"}, dir.path());
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.out, match3app::Usage());
+  EXPECT_EQ(help.err, "");
+
+  GameRun good = RunGame({"--data", missing.string(), "--frames", "0"}, dir.path());
+  EXPECT_EQ(good.code, 0) << good.err;
+  EXPECT_NE(good.out.find("stopped after 0 frames"), std::string::npos) << good.out;
+  EXPECT_TRUE(fs::is_directory(missing));
+}
+
+}  // namespace
