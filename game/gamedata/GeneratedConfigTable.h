@@ -183,6 +183,9 @@ std::string GeneratedConfigTable<Self, K, T>::LoadText() {
    public:                                                                                  \
     static constexpr std::string_view kName = #Name;                                        \
   };                                                                                        \
+  extern template class Singleton<Data##Name>;                                              \
   extern template class GeneratedConfigTable<Data##Name, Name##Key, Name##Type>;
 
-#define MATCH3_DEFINE_CONFIG_TABLE(Name) template class GeneratedConfigTable<Data##Name, Name##Key, Name##Type>;
+#define MATCH3_DEFINE_CONFIG_TABLE(Name) \
+  template class Singleton<Data##Name>;  \
+  template class GeneratedConfigTable<Data##Name, Name##Key, Name##Type>;
