@@ -67,14 +67,16 @@ void AudioMixer::Record(AudioSource& source, AudioRecord::Action action, double 
       std::none_of(sources_.begin(), sources_.end(), [&](const Handle<AudioSource>& h) { return h.get() == &source; }))
     sources_.emplace_back(source);
   std::erase_if(sources_, [](const Handle<AudioSource>& h) { return !h; });
-  records_.push_back({action, source.clip ? source.clip->path : std::string(), source.name(), source.volume(),
-                      source.loop, source.spatial, delay, engine_.clock().unscaledTime()});
+  std::string clip = source.clip ? source.clip->path : std::string();
+  if (action == AudioRecord::Action::Play) ++playCounts_[clip];
+  if (records_.size() == kRecentRecords) records_.pop_front();
+  records_.push_back({action, std::move(clip), source.name(), source.volume(), source.loop, source.spatial, delay,
+                      engine_.clock().unscaledTime()});
 }
 
 int AudioMixer::PlayCount(std::string_view clipPath) const {
-  return static_cast<int>(std::count_if(records_.begin(), records_.end(), [&](const AudioRecord& r) {
-    return r.action == AudioRecord::Action::Play && r.clip == clipPath;
-  }));
+  auto it = playCounts_.find(clipPath);
+  return it == playCounts_.end() ? 0 : it->second;
 }
 
 std::vector<AudioSource*> AudioMixer::Playing() const {

@@ -1,6 +1,7 @@
 #pragma once
 // Audio stand-in: sources play clips in real time (audio is not slowed by the time scale) and a mixer records
-// every play, pause and stop. Headless nothing sounds; a real back end reads the mixer's playing sources.
+// each play, pause and stop (the most recent ones, and how often each clip started). Headless nothing sounds; a real
+// back end reads the mixer's playing sources.
 //
 // A source plays for its clip's length (from the audio clip list, Assets::ClipLength) after its delay, or
 // until stopped when it loops. isPlaying() is true from Play (also during the delay) until the clip ends,
@@ -8,6 +9,9 @@
 // or that is disabled, stops, and such a source does not play (a warning is logged); a destroyed source is
 // gone from the mixer.
 
+#include <cstddef>
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,22 +66,30 @@ struct AudioRecord {
   double at = 0;  // real time of the call
 };
 
-// Records what the sources of one engine do.
+// Records what the sources of one engine do. Memory stays flat however long the game plays: the record keeps
+// the last kRecentRecords calls, and the play counts one number per clip.
 class AudioMixer : public EngineSystem {
  public:
+  static constexpr size_t kRecentRecords = 256;
+
   explicit AudioMixer(Engine& engine) : engine_(engine) {}
 
   void Record(AudioSource& source, AudioRecord::Action action, double delay = 0);
-  const std::vector<AudioRecord>& records() const { return records_; }
-  void ClearRecords() { records_.clear(); }
-  // How many times a clip was started.
+  // The most recent calls, oldest first.
+  const std::deque<AudioRecord>& records() const { return records_; }
+  void ClearRecords() {
+    records_.clear();
+    playCounts_.clear();
+  }
+  // How many times a clip was started (since the last ClearRecords).
   int PlayCount(std::string_view clipPath) const;
   // Live sources playing now, in the order they first played.
   std::vector<AudioSource*> Playing() const;
 
  private:
   Engine& engine_;
-  std::vector<AudioRecord> records_;
+  std::deque<AudioRecord> records_;
+  std::map<std::string, int, std::less<>> playCounts_;
   std::vector<Handle<AudioSource>> sources_;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 
 namespace engine {

@@ -3,44 +3,51 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <array>
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <sstream>
+#include <utility>
+
+#include "engine/Render.h"
 
 namespace engine {
 
 namespace {
-std::atomic<Engine*> g_current{nullptr};
+// Per thread: engines on different threads (a bot, a level generator) each see their own.
+thread_local Engine* t_current = nullptr;
 
-constexpr std::array<const char*, 43> kLanguageNames = {
-    "Afrikaans",  "Arabic",   "Basque",  "Belarusian",    "Bulgarian",  "Catalan",           "Chinese",
-    "Czech",      "Danish",   "Dutch",   "English",       "Estonian",   "Faroese",           "Finnish",
-    "French",     "German",   "Greek",   "Hebrew",        "Hungarian",  "Icelandic",         "Indonesian",
-    "Italian",    "Japanese", "Korean",  "Latvian",       "Lithuanian", "Norwegian",         "Polish",
-    "Portuguese", "Romanian", "Russian", "SerboCroatian", "Slovak",     "Slovenian",         "Spanish",
-    "Swedish",    "Thai",     "Turkish", "Ukrainian",     "Vietnamese", "ChineseSimplified", "ChineseTraditional",
-    "Unknown"};
-static_assert(kLanguageNames.size() == static_cast<size_t>(SystemLanguage::Unknown) + 1);
-}  // namespace
-
-std::string SystemLanguageName(SystemLanguage l) { return kLanguageNames.at(static_cast<size_t>(l)); }
-
-std::optional<SystemLanguage> SystemLanguageFromName(std::string_view name) {
-  for (size_t i = 0; i < kLanguageNames.size(); ++i)
-    if (name == kLanguageNames[i]) return static_cast<SystemLanguage>(i);
-  return std::nullopt;
+// A thread that made no engine (a worker that logs) sees the engine made last, on any thread, still alive.
+struct LiveEngines {
+  std::mutex mutex;
+  std::vector<Engine*> list;  // construction order
+};
+LiveEngines& Live() {
+  static LiveEngines live;
+  return live;
 }
 
+Engine* CurrentOfThisThread() {
+  if (t_current) return t_current;
+  LiveEngines& live = Live();
+  std::lock_guard lock(live.mutex);
+  return live.list.empty() ? nullptr : live.list.back();
+}
+
+enum PerFrame { kFixedUpdate, kUpdate, kLateUpdate };
+}  // namespace
+
 Engine& Current() {
-  Engine* e = g_current.load();
+  Engine* e = CurrentOfThisThread();
   if (!e) throw std::logic_error("no engine is running");
   return *e;
 }
 
-bool HasCurrent() { return g_current.load() != nullptr; }
+bool HasCurrent() { return CurrentOfThisThread() != nullptr; }
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+  static std::atomic<uint64_t> nextId{1};
+  id_ = nextId++;
   if (options_.randomSeed) random_.Seed(*options_.randomSeed);
   if (options_.manualWallClock) {
     clock_.SetUtcTicks(options_.manualWallClockStart);
@@ -48,26 +55,36 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   } else {
     clock_.SetTimeZoneOffsetSeconds(SystemTimeZoneOffsetSeconds());
   }
+  app_.productName = options_.productName;
+  managerListAsset_ = options_.managerListAsset;
   std::filesystem::path persistent = options_.persistentDataPath.empty()
-                                         ? DefaultPersistentPath()
+                                         ? DefaultPersistentPath(options_.dataFolderName)
                                          : std::filesystem::path(options_.persistentDataPath);
   std::filesystem::path cache =
-      options_.cachePath.empty() ? persistent / "cache" : std::filesystem::path(options_.cachePath);
+      options_.cachePath.empty() ? persistent / options_.cacheFolderName : std::filesystem::path(options_.cachePath);
   std::error_code ec;
   std::filesystem::create_directories(persistent, ec);
   std::filesystem::create_directories(cache, ec);
-  previous_ = g_current.exchange(this);
+  previous_ = std::exchange(t_current, this);
+  {
+    std::lock_guard lock(Live().mutex);
+    Live().list.push_back(this);
+  }
   assets_ = std::make_unique<Assets>(
       *this, options_.assetRoot.empty() ? DefaultAssetRoot() : std::filesystem::path(options_.assetRoot));
   storage_ = std::make_unique<Storage>(persistent, cache);
   settings_ = std::make_unique<SettingsStore>(persistent / "settings.json", *storage_, clock_);
+  for (const std::string& layer : options_.sortingLayers) System<SortingLayers>().Define(layer);
 }
 
 Engine::~Engine() {
   Shutdown();
   systems_.clear();
-  Engine* self = this;
-  g_current.compare_exchange_strong(self, previous_);
+  std::lock_guard lock(Live().mutex);
+  std::erase(Live().list, this);
+  // The one made before on this thread, unless it went first.
+  if (t_current == this)
+    t_current = std::find(Live().list.begin(), Live().list.end(), previous_) != Live().list.end() ? previous_ : nullptr;
 }
 
 // --- objects ---
@@ -79,19 +96,41 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
   return obj;
 }
 
+// An empty name keeps the builder's.
+GameObject& Engine::Build(const TemplateBuilder& builder, Transform* parent, std::string_view name) {
+  // As a saved object is loaded whole before its components wake: the created calls run once the builder
+  // (and any template it instantiates) has set every field.
+  ++deferCreates_;
+  GameObject* made = nullptr;
+  try {
+    made = &builder(*this, parent);
+  } catch (...) {
+    --deferCreates_;
+    RunDeferredCreates();
+    throw;
+  }
+  if (!name.empty()) made->SetName(std::string(name));
+  if (parent && made->transform().parent() != parent) made->transform().SetParent(parent, false);
+  --deferCreates_;
+  RunDeferredCreates();
+  return *made;
+}
+
 GameObject* Engine::Instantiate(std::string_view templatePath, Transform* parent) {
   const TemplateBuilder* builder = assets_->FindTemplate(templatePath);
   if (!builder) return nullptr;
-  GameObject& obj = (*builder)(*this, parent);
   const size_t slash = templatePath.rfind('/');
-  obj.SetName(std::string(slash == std::string_view::npos ? templatePath : templatePath.substr(slash + 1)));
-  if (parent && obj.transform().parent() != parent) obj.transform().SetParent(parent, false);
-  return &obj;
+  return &Build(*builder, parent, slash == std::string_view::npos ? templatePath : templatePath.substr(slash + 1));
+}
+
+GameObject& Engine::Instantiate(const TemplateAsset& asset, Transform* parent) {
+  return Build(asset.builder, parent, asset.name);
 }
 
 GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
   GameObject& copy = CreateObject(original.name());
   copy.activeSelf_ = false;  // components are attached inactive, then the flag is copied
+  copy.RefreshActiveInHierarchy();
   copy.tag = original.tag;
   copy.layer = original.layer;
   const Transform& t = original.transform();
@@ -105,6 +144,7 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
     if (c->dead_) continue;
     if (auto clone = c->CloneComponent()) {
       clone->enabled_ = c->enabled_;
+      clone->perFrameCalls_ = c->perFrameCalls_;
       copy.Attach(std::move(clone));
     }
   }
@@ -128,7 +168,9 @@ void Engine::DestroyImmediate(GameObject& obj) { Kill(obj); }
 
 void Engine::DestroyChildren(GameObject& obj) {
   std::vector<Transform*> kids = obj.transform().children();
-  for (Transform* k : kids) Kill(k->gameObject());
+  KillBatch([&] {
+    for (Transform* k : kids) Kill(k->gameObject());
+  });
 }
 
 GameObject* Engine::Find(std::string_view name) const {
@@ -160,16 +202,43 @@ void Engine::RegisterComponent(Component& c) {
   c.engineIndex_ = components_.size();
   components_.push_back(&c);
   ++liveComponents_;
+  if (!c.WantsUpdate()) c.perFrameCalls_ = 0;
+  for (int p = 0; p < 3; ++p)
+    if (c.perFrameCalls_ & (1u << p)) {
+      c.phaseIndex_[p] = phaseLists_[p].size();
+      phaseLists_[p].push_back(&c);
+    }
 }
 
 void Engine::CreateComponentNow(Component& c) {
   if (c.created_ || c.dead_) return;
+  if (deferCreates_ > 0) {
+    if (!c.createQueued_) {
+      c.createQueued_ = true;
+      deferredCreates_.emplace_back(c);
+    }
+    return;
+  }
   c.created_ = true;
   pendingStart_.push_back(&c);
   Guard(&c, "OnCreate", [&] { c.OnCreate(); });
   if (!c.dead_ && c.enabled_ && c.owner_->activeInHierarchy() && !c.enabledNotified_) {
     c.enabledNotified_ = true;
     Guard(&c, "OnEnable", [&] { c.OnEnable(); });
+  }
+}
+
+void Engine::RunDeferredCreates() {
+  if (deferCreates_ > 0 || deferredCreates_.empty()) return;
+  // A created call may instantiate again; its own list runs inside this one, in place.
+  auto list = std::move(deferredCreates_);
+  deferredCreates_.clear();
+  for (auto& h : list) {
+    Component* c = h.get();
+    if (!c) continue;
+    c->createQueued_ = false;
+    // One deactivated meanwhile is created when it is next shown, as any inactive component.
+    if (!c->dead_ && c->owner_->activeInHierarchy()) CreateComponentNow(*c);
   }
 }
 
@@ -214,7 +283,16 @@ void Engine::KillComponent(Component& c) {
   c.dead_ = true;
   c.Kill();
   if (c.engineIndex_ < components_.size() && components_[c.engineIndex_] == &c) components_[c.engineIndex_] = nullptr;
+  for (int p = 0; p < 3; ++p) {
+    auto& list = phaseLists_[p];
+    if (c.phaseIndex_[p] < list.size() && list[c.phaseIndex_[p]] == &c) {
+      list[c.phaseIndex_[p]] = nullptr;
+      ++phaseHoles_[p];
+    }
+  }
   --liveComponents_;
+  somethingDied_ = true;
+  HierarchyChanged();
   if (c.owner_ && c.owner_->IsAlive() && !c.owner_->dying_) {
     // Keep the memory until the end of the frame: the component may be running right now.
     auto& list = c.owner_->components_;
@@ -230,15 +308,52 @@ void Engine::KillComponent(Component& c) {
 void Engine::Kill(GameObject& obj) {
   if (obj.dying_ || !obj.IsAlive()) return;
   obj.dying_ = true;
+  somethingDied_ = true;
+  HierarchyChanged();
   for (auto& sys : systems_) sys.second->OnObjectDestroyed(obj);
   std::vector<Component*> comps;
   for (auto& c : obj.components_) comps.push_back(c.get());
   for (Component* c : comps) KillComponent(*c);
   std::vector<Transform*> kids = obj.transform().children();
   for (Transform* k : kids) Kill(k->gameObject());
-  if (Transform* p = obj.transform().parent()) std::erase(p->children_, &obj.transform());
+  // The children leave the list in one pass: they skip the erase below while their parent is dying.
+  std::erase_if(obj.transform().children_, [](const Transform* t) { return !t->owner_.IsAlive(); });
+  if (Transform* p = obj.transform().parent(); p && !p->owner_.dying_) {
+    if (killBatch_ == 0) {
+      std::erase(p->children_, &obj.transform());
+    } else if (!p->sweepQueued_) {  // siblings destroyed together leave at the end of the batch, in one pass
+      p->sweepQueued_ = true;
+      sweepParents_.emplace_back(p->owner_);
+    }
+  }
   obj.transform().parent_ = nullptr;
   obj.Kill();
+}
+
+template <class F>
+void Engine::KillBatch(F&& kills) {
+  ++killBatch_;
+  try {
+    kills();
+  } catch (...) {
+    --killBatch_;
+    SweepParents();
+    throw;
+  }
+  --killBatch_;
+  SweepParents();
+}
+
+void Engine::SweepParents() {
+  if (killBatch_ > 0) return;
+  auto parents = std::move(sweepParents_);
+  sweepParents_.clear();
+  for (auto& h : parents) {
+    GameObject* p = h.get();
+    if (!p) continue;  // destroyed itself since; its list went with it
+    p->transform_.sweepQueued_ = false;
+    std::erase_if(p->transform_.children_, [](const Transform* t) { return !t->owner_.IsAlive(); });
+  }
 }
 
 void Engine::ProcessDestroys() {
@@ -252,20 +367,24 @@ void Engine::ProcessDestroys() {
     std::vector<TimedDestroy> keep;
     auto list = std::move(timedDestroys_);
     timedDestroys_.clear();
-    for (auto& d : list) {
-      GameObject* o = d.obj.get();
-      if (!o) continue;
-      if (d.at <= clock_.time())
-        Kill(*o);
-      else
-        keep.push_back(d);
-    }
+    KillBatch([&] {
+      for (auto& d : list) {
+        GameObject* o = d.obj.get();
+        if (!o) continue;
+        if (d.at <= clock_.time())
+          Kill(*o);
+        else
+          keep.push_back(d);
+      }
+    });
     for (auto& d : timedDestroys_) keep.push_back(d);  // added by OnDestroy calls
     timedDestroys_ = std::move(keep);
   }
 }
 
 void Engine::FreeDead() {
+  if (!somethingDied_) return;
+  somethingDied_ = false;
   // A component destroyed before its first frame (its object was inactive) still waits for OnStart here.
   std::erase_if(pendingStart_, [](Component* c) { return c->dead_; });
   deadComponents_.clear();
@@ -289,6 +408,22 @@ void Engine::FreeDead() {
         components_[cw++] = c;
       }
     components_.resize(cw);
+  }
+  CompactPhaseLists();
+}
+
+void Engine::CompactPhaseLists() {
+  for (int p = 0; p < 3; ++p) {
+    auto& list = phaseLists_[p];
+    if (phaseHoles_[p] * 2 <= list.size()) continue;
+    size_t w = 0;
+    for (Component* c : list)
+      if (c) {
+        c->phaseIndex_[p] = w;
+        list[w++] = c;
+      }
+    list.resize(w);
+    phaseHoles_[p] = 0;
   }
 }
 
@@ -387,25 +522,12 @@ void Engine::Step(double unscaledDelta) {
     }
   }
 
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->WantsUpdate() && c->isActiveAndEnabled())
-      Guard(c, "OnFixedUpdate", [&] { c->OnFixedUpdate(); });
-  }
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->WantsUpdate() && c->isActiveAndEnabled()) Guard(c, "OnUpdate", [&] { c->OnUpdate(); });
-  }
+  RunPerFrame(kFixedUpdate, "OnFixedUpdate", [](Component& c) { c.OnFixedUpdate(); });
+  RunPerFrame(kUpdate, "OnUpdate", [](Component& c) { c.OnUpdate(); });
   RunPhase(FramePhase::Sequences);
   RunPhase(FramePhase::Tweens);
   RunPhase(FramePhase::Animation);
-  const size_t m = components_.size();
-  for (size_t i = 0; i < m; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->WantsUpdate() && c->isActiveAndEnabled())
-      Guard(c, "OnLateUpdate", [&] { c->OnLateUpdate(); });
-  }
+  RunPerFrame(kLateUpdate, "OnLateUpdate", [](Component& c) { c.OnLateUpdate(); });
   RunPhase(FramePhase::LateSystems);
 
   if (pendingScene_) {
@@ -417,6 +539,17 @@ void Engine::Step(double unscaledDelta) {
   FreeDead();
   RunPhase(FramePhase::Draw);
   inFrame_ = false;
+}
+
+template <class F>
+void Engine::RunPerFrame(int phase, const char* what, F&& call) {
+  // Indexes, not iterators: a call may add components (they start next frame, so they are not called now).
+  const auto& list = phaseLists_[phase];
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) Guard(c, what, [&] { call(*c); });
+  }
 }
 
 void Engine::RunSeconds(double seconds, double unscaledDelta) {

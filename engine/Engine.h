@@ -1,13 +1,14 @@
 #pragma once
 // The engine context: owns every scene object, the services (clock, random, log, assets, storage, settings
-// store) and the frame loop. One Engine is "current" at a time (the one most recently constructed and still
-// alive); game code reaches it through engine::Current().
+// store) and the frame loop. One Engine is "current" on each thread (the one most recently constructed there
+// and still alive); game code reaches it through engine::Current() (engine/Current.h).
 //
 // Frame order (Engine::Step):
 //   1. Messages    - engine messages posted to named objects, log lines of other threads
 //   2. Input       - scripted or window input becomes this frame's pointer/key state
 //   3. First frame - OnStart of components created before this frame
-//   4. Update      - OnUpdate of started components, in creation order
+//   4. Update      - OnFixedUpdate, then OnUpdate of started components, in creation order (only components
+//                    whose class overrides the call are visited)
 //   5. Sequences   - timed sequences resume (after the per-frame calls, so after the game's timer tick)
 //   6. Tweens, animation
 //   7. LateUpdate  - OnLateUpdate of started components
@@ -27,8 +28,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Clock.h"
+#include "engine/Current.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
@@ -54,98 +57,16 @@ class EngineSystem {
   virtual void OnObjectActiveChanged(GameObject& /*root*/, bool /*nowActive*/) {}
 };
 
-enum class PlatformKind {
-  Android,
-  IPhone,
-  WindowsEditor,
-  OSXEditor,
-  LinuxEditor,
-  WindowsPlayer,
-  OSXPlayer,
-  LinuxPlayer
-};
-enum class AppModeSetting { Developing, Release };
-enum class NetworkReachability { NotReachable, ViaCarrierDataNetwork, ViaLocalAreaNetwork };
-
-// The system language; member names appear in resource names.
-enum class SystemLanguage {
-  Afrikaans,
-  Arabic,
-  Basque,
-  Belarusian,
-  Bulgarian,
-  Catalan,
-  Chinese,
-  Czech,
-  Danish,
-  Dutch,
-  English,
-  Estonian,
-  Faroese,
-  Finnish,
-  French,
-  German,
-  Greek,
-  Hebrew,
-  Hungarian,
-  Icelandic,
-  Indonesian,
-  Italian,
-  Japanese,
-  Korean,
-  Latvian,
-  Lithuanian,
-  Norwegian,
-  Polish,
-  Portuguese,
-  Romanian,
-  Russian,
-  SerboCroatian,
-  Slovak,
-  Slovenian,
-  Spanish,
-  Swedish,
-  Thai,
-  Turkish,
-  Ukrainian,
-  Vietnamese,
-  ChineseSimplified,
-  ChineseTraditional,
-  Unknown
-};
-std::string SystemLanguageName(SystemLanguage l);
-std::optional<SystemLanguage> SystemLanguageFromName(std::string_view name);
-
-// What the app knows of itself and its device.
-struct Application {
-  int targetFrameRate = 60;
-  PlatformKind platform = PlatformKind::Android;
-  AppModeSetting appMode = AppModeSetting::Release;
-  std::string version = "1.0.0";
-  std::string productName = "Match3";
-  std::string deviceName = "desktop";
-  std::string deviceModel = "desktop";
-  SystemLanguage systemLanguage = SystemLanguage::English;
-  NetworkReachability reachability = NetworkReachability::ViaLocalAreaNetwork;
-  int screenWidth = 720;
-  int screenHeight = 1280;
-  bool screenNeverSleeps = false;
-  bool quitRequested = false;
-  // A desktop run opens http/https links in a browser; everywhere the opened URLs are recorded.
-  bool openUrlsInBrowser = false;
-  std::vector<std::string> openedUrls;
-
-  bool isEditor() const {
-    return platform == PlatformKind::WindowsEditor || platform == PlatformKind::OSXEditor ||
-           platform == PlatformKind::LinuxEditor;
-  }
-  bool isMobile() const { return platform == PlatformKind::Android || platform == PlatformKind::IPhone; }
-};
-
 struct EngineOptions {
-  std::string assetRoot;           // empty: $MATCH3_ASSETS, else the source tree's assets/
-  std::string persistentDataPath;  // empty: $XDG_DATA_HOME/match3 (or ~/.local/share/match3)
-  std::string cachePath;           // empty: <persistent>/cache
+  // The game's identity; the engine carries none of its own.
+  std::string productName;
+  std::string dataFolderName = "app";      // the private folder's name under $XDG_DATA_HOME (or ~/.local/share)
+  std::string cacheFolderName = "cache";   // the cache folder's name inside the private folder
+  std::string managerListAsset;            // the manager-creator list (see Boot); empty: none
+  std::vector<std::string> sortingLayers;  // layers above "Default", lowest first
+  std::string assetRoot;                   // empty: $MATCH3_ASSETS, else the source tree's assets/
+  std::string persistentDataPath;          // empty: $XDG_DATA_HOME/<dataFolderName> (or ~/.local/share/...)
+  std::string cachePath;                   // empty: <persistent>/<cacheFolderName>
   std::optional<uint32_t> randomSeed;
   bool manualWallClock = false;  // true: the wall clock starts at manualWallClockStart and moves with frames
   int64_t manualWallClockStart = 1767268800LL * kTicksPerSecond;  // 2026-01-01 12:00:00 UTC
@@ -170,6 +91,8 @@ class Engine {
   Storage& storage() { return *storage_; }
   SettingsStore& settings() { return *settings_; }
   Application& app() { return app_; }
+  // Unique in the process and never reused (an address may be).
+  uint64_t id() const { return id_; }
 
   template <class T>
   T& System();
@@ -179,6 +102,9 @@ class Engine {
   // Instantiates a registered template ("UI/ShopWindow/ShopWindow"); the instance is named as the template's
   // last path segment and keeps the template's active flag. Null when no such template.
   GameObject* Instantiate(std::string_view templatePath, Transform* parent = nullptr);
+  // Instantiates a loaded template, named as the asset (the builder's name when the asset has none). Either
+  // way the created calls of the template's components run once the builder has finished (engine/Object.h).
+  GameObject& Instantiate(const TemplateAsset& asset, Transform* parent = nullptr);
   // Copies a live object with its subtree (components that support cloning are copied).
   GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
 
@@ -216,8 +142,8 @@ class Engine {
   void AddSceneLoadedListener(std::function<void(const std::string&)> cb) { sceneListeners_.push_back(std::move(cb)); }
 
   // --- start-up ---
-  // The manager-creator list: a text asset with one template path per line; each is instantiated and kept
-  // across scenes before the first scene loads.
+  // The manager-creator list (EngineOptions::managerListAsset): a text asset with one template path per line;
+  // each is instantiated and kept across scenes before the first scene loads.
   void SetManagerListAsset(std::string path) { managerListAsset_ = std::move(path); }
   void AddLoadHook(std::string name, LoadHook hook);
   // nullopt: registration order; otherwise a shuffle with this seed.
@@ -247,6 +173,10 @@ class Engine {
   void RegisterComponent(Component& c);
   void NotifyActiveChanged(GameObject& root, bool nowActive);
   uint64_t frameIndex() const { return clock_.frameCount(); }
+  // Changes with every parent change, component added, removed, enabled or disabled, and object destroyed:
+  // caches of what lies above an object (a canvas's root and scale) compare it.
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  void HierarchyChanged() { ++hierarchyVersion_; }
 
   // Catches and logs an exception of one call; `what` names the call site.
   template <class F>
@@ -258,12 +188,22 @@ class Engine {
   void Kill(GameObject& obj);  // OnDisable/OnDestroy, token reset, detach; memory freed later
   void KillComponent(Component& c);
   void CreateComponentNow(Component& c);
+  GameObject& Build(const TemplateBuilder& builder, Transform* parent, std::string_view name);
+  void RunDeferredCreates();
   void ProcessDestroys();
   void FreeDead();
+  void CompactPhaseLists();
+  // Kills inside `kills` leave live parents' child lists at its end, one pass per parent.
+  template <class F>
+  void KillBatch(F&& kills);
+  void SweepParents();
+  template <class F>
+  void RunPerFrame(int phase, const char* what, F&& call);
   void RunPhase(FramePhase p);
   void DoSceneLoad(const std::string& name);
 
   EngineOptions options_;
+  uint64_t id_;
   Engine* previous_ = nullptr;
   Clock clock_;
   Random random_;
@@ -277,8 +217,19 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> deadComponents_;
   std::vector<Component*> components_;  // creation order; null for destroyed
+  // Per per-frame call (fixed, update, late): the components whose class overrides it, creation order, null
+  // for destroyed.
+  std::vector<Component*> phaseLists_[3];
+  size_t phaseHoles_[3] = {0, 0, 0};
   std::vector<Component*> pendingStart_;
   size_t liveComponents_ = 0;
+  bool somethingDied_ = false;  // since the last FreeDead
+  uint64_t hierarchyVersion_ = 0;
+  // While a template's builder runs, created calls wait here and run, in creation order, once it is done.
+  int killBatch_ = 0;
+  std::vector<Handle<GameObject>> sweepParents_;
+  int deferCreates_ = 0;
+  std::vector<Handle<Component>> deferredCreates_;
   struct TimedDestroy {
     Handle<GameObject> obj;
     double at;
@@ -291,7 +242,7 @@ class Engine {
   std::optional<std::string> pendingScene_;
   std::vector<std::function<void(const std::string&)>> sceneListeners_;
 
-  std::string managerListAsset_ = "Config/ManagerCreator";
+  std::string managerListAsset_;
   std::vector<std::pair<std::string, LoadHook>> hooks_;
   std::optional<uint32_t> hookSeed_;
   bool booted_ = false;
@@ -300,10 +251,6 @@ class Engine {
 
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
 };
-
-// The current engine; throws std::logic_error when none is alive.
-Engine& Current();
-bool HasCurrent();
 
 // --- templates ---
 

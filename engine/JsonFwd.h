@@ -1,6 +1,6 @@
 #pragma once
-// The project's JSON type (engine/Json.h) declared without the full JSON header, for headers that only name
-// it; a unit that builds, reads or writes JSON includes engine/Json.h.
+// The project's JSON type, declared only: for headers that name it in signatures (the full header is
+// engine/Json.h, for the units that read or write JSON).
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 
 namespace engine {

@@ -56,6 +56,8 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  owner_.RefreshActiveInHierarchy();
+  owner_.engine().HierarchyChanged();
   if (keepWorld) {
     SetPosition(worldPos);
     SetRotationZ(worldRot);
@@ -119,17 +121,20 @@ GameObject::GameObject(Engine& engine, std::string name) : engine_(engine), name
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent_)
-    if (!t->owner_.activeSelf_) return false;
-  return IsAlive();
-}
-
 void GameObject::SetActive(bool on) {
   if (activeSelf_ == on || !IsAlive()) return;
   const bool was = activeInHierarchy();
   activeSelf_ = on;
+  RefreshActiveInHierarchy();
   PropagateActive(was);
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+  const Transform* p = transform_.parent_;
+  const bool now = activeSelf_ && (!p || p->owner_.activeInHierarchy_);
+  if (now == activeInHierarchy_) return;  // the subtree below already agrees
+  activeInHierarchy_ = now;
+  for (Transform* c : transform_.children_) c->owner_.RefreshActiveInHierarchy();
 }
 
 void GameObject::PropagateActive(bool wasActive) {
@@ -154,6 +159,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> c) {
   ref.owner_ = this;
   components_.push_back(std::move(c));
   engine_.RegisterComponent(ref);
+  engine_.HierarchyChanged();
   if (activeInHierarchy()) engine_.CreateComponentNow(ref);
   return ref;
 }
@@ -174,6 +180,7 @@ std::string GameObject::ToString() const { return name_ + " (GameObject)"; }
 void Component::SetEnabled(bool on) {
   if (enabled_ == on || dead_) return;
   enabled_ = on;
+  engine().HierarchyChanged();
   if (!created_) return;
   if (on && owner_->activeInHierarchy() && !enabledNotified_) {
     enabledNotified_ = true;

@@ -6,17 +6,20 @@
 // again. Using a dead handle throws DeadHandleError.
 //
 // Component life cycle:
-//   OnCreate    - inside AddComponent (or instantiation) when the object is active in the hierarchy;
-//                 otherwise when the object first becomes active (so an inactive template's components are
-//                 created when the instance is first shown).
+//   OnCreate    - inside AddComponent when the object is active in the hierarchy; otherwise when the object
+//                 first becomes active (so an inactive template's components are created when the instance is
+//                 first shown). Instantiating a template runs them once its builder has finished (the fields
+//                 it sets are in place), in creation order, for the components then active in the hierarchy.
 //   OnEnable / OnDisable - when the component becomes active-and-enabled or stops being so.
 //   OnStart     - once, at the first-frame step of the first frame after creation in which it is active and
 //                 enabled, before its first OnUpdate.
-//   OnUpdate, OnLateUpdate, OnFixedUpdate - every frame while active and enabled.
+//   OnUpdate, OnLateUpdate, OnFixedUpdate - every frame while active and enabled. The engine visits only the
+//                 components whose class overrides the call (known when AddComponent<T> adds it).
 //   OnAppPause, OnAppFocus, OnAppQuit - broadcast by the engine.
 //   OnDestroy   - when the component or its object is destroyed (after OnDisable), if it was created.
 //   OnGui, OnEditorDraw - exist, never called by this engine.
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -150,12 +153,17 @@ class Transform {
   GameObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  bool sweepQueued_ = false;  // dead children to drop at the end of the engine's kill batch
   Vec3 localPos_{};
   Vec3 localScale_{1, 1, 1};
   float localRotZ_ = 0;
 };
 
 class GameObject final : public Object {
+  // Read by every per-frame call: next to the life token, in the object's first cache line.
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;  // activeSelf_ of this object and of every parent
+
  public:
   GameObject(Engine& engine, std::string name);
   ~GameObject() override;
@@ -170,7 +178,8 @@ class GameObject final : public Object {
   const Transform& transform() const { return transform_; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Kept by SetActive and SetParent: no walk up the parents.
+  bool activeInHierarchy() const { return activeInHierarchy_ && IsAlive(); }
   void SetActive(bool on);
 
   // Kept across scene loads: the flag of the object's root covers its whole subtree.
@@ -209,13 +218,13 @@ class GameObject final : public Object {
   friend class Transform;
   Component& Attach(std::unique_ptr<Component> c);
   void PropagateActive(bool wasActive);
+  void RefreshActiveInHierarchy();
   void RemoveDeadComponents();
 
   Engine& engine_;
   std::string name_;
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;
-  bool activeSelf_ = true;
   bool kept_ = false;
   bool destroyPending_ = false;
   bool dying_ = false;
@@ -259,7 +268,7 @@ class Component : public Object {
   virtual void OnGui() {}
   virtual void OnEditorDraw() {}
 
-  // Whether the engine calls OnUpdate/OnLateUpdate/OnFixedUpdate at all (a cheap filter for the frame loop).
+  // Whether the engine calls OnUpdate/OnLateUpdate/OnFixedUpdate at all; read once, when the component is added.
   virtual bool WantsUpdate() const { return true; }
 
   // A copy for Engine::Instantiate(const GameObject&); components that return null are not copied.
@@ -268,22 +277,57 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Engine;
+  static constexpr uint8_t kAllPerFrameCalls = 7;  // bit i: phase list i (fixed, update, late)
+  // The flags the frame loop reads come first, with the owner, in one cache line.
   GameObject* owner_ = nullptr;
+  uint8_t perFrameCalls_ = kAllPerFrameCalls;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
   bool enabledNotified_ = false;  // OnEnable sent and not yet matched by OnDisable
   bool dead_ = false;
+  bool createQueued_ = false;  // waiting for a template's builder to finish
+  size_t phaseIndex_[3] = {0, 0, 0};
   size_t engineIndex_ = 0;
 };
 
 // --- templates ---
+
+namespace detail {
+// Whether T (or a class between it and Component) declares the per-frame call. A declaration the engine
+// cannot see (a private override) counts as one.
+using PerFrameCall = void (Component::*)();
+template <class T>
+constexpr bool OverridesFixedUpdate() {
+  if constexpr (requires { &T::OnFixedUpdate; })
+    return !std::is_same_v<decltype(&T::OnFixedUpdate), PerFrameCall>;
+  else
+    return true;
+}
+template <class T>
+constexpr bool OverridesUpdate() {
+  if constexpr (requires { &T::OnUpdate; })
+    return !std::is_same_v<decltype(&T::OnUpdate), PerFrameCall>;
+  else
+    return true;
+}
+template <class T>
+constexpr bool OverridesLateUpdate() {
+  if constexpr (requires { &T::OnLateUpdate; })
+    return !std::is_same_v<decltype(&T::OnLateUpdate), PerFrameCall>;
+  else
+    return true;
+}
+}  // namespace detail
 
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
   auto c = std::make_unique<T>(std::forward<Args>(args)...);
   T& ref = *c;
+  c->perFrameCalls_ =
+      static_cast<uint8_t>((detail::OverridesFixedUpdate<T>() ? 1 : 0) | (detail::OverridesUpdate<T>() ? 2 : 0) |
+                           (detail::OverridesLateUpdate<T>() ? 4 : 0));
   Attach(std::move(c));
   return ref;
 }

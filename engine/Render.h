@@ -19,8 +19,8 @@
 
 namespace engine {
 
-// The named sorting layers, lowest first. "Default" and "Guide" (tutorial highlights, above everything) exist
-// from the start; a game may define more. An unknown name sorts as "Default".
+// The named sorting layers, lowest first. "Default" exists from the start; the game defines its own above it
+// (EngineOptions::sortingLayers, or Define). An unknown name sorts as "Default".
 class SortingLayers : public EngineSystem {
  public:
   explicit SortingLayers(Engine&) {}
@@ -31,7 +31,7 @@ class SortingLayers : public EngineSystem {
   bool Exists(std::string_view name) const;
 
  private:
-  std::vector<std::string> names_{"Default", "Guide"};
+  std::vector<std::string> names_{"Default"};
 };
 
 // A material instance: a colour (its alpha is the material alpha that fades use) and named textures

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Current.h"
+
 namespace engine {
 
 namespace {
@@ -115,11 +117,14 @@ SequenceHandle SequenceRunner::Start(Component& owner, Sequence sequence, std::s
   auto task = std::make_shared<detail::SequenceTask>();
   task->runner = this;
   task->owner = Handle<Component>(owner);
+  task->object = &owner.gameObject();
+  task->serial = nextSerial_++;
   task->tag = std::move(tag);
   task->root = sequence.Release();
   task->root.promise().task = task.get();
   task->leaf = task->root;
   tasks_.push_back(task);
+  byObject_[task->object].push_back(task);
   ++passDepth_;
   Resume(task);
   --passDepth_;
@@ -134,15 +139,24 @@ void SequenceRunner::Stop(const SequenceHandle& h) {
   if (!t->running) Finish(*t);
 }
 
+const std::vector<std::shared_ptr<detail::SequenceTask>>* SequenceRunner::TasksOf(const GameObject& obj) const {
+  auto it = byObject_.find(&obj);
+  return it == byObject_.end() ? nullptr : &it->second;
+}
+
+void SequenceRunner::StopInStartOrder(std::vector<std::shared_ptr<detail::SequenceTask>> list) {
+  std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->serial < b->serial; });
+  for (auto& t : list) Stop(SequenceHandle(t));
+}
+
 int SequenceRunner::StopAll(const Component& owner) {
-  int n = 0;
-  for (size_t i = 0; i < tasks_.size(); ++i) {
-    auto t = tasks_[i];
-    if (t->done || t->owner.get() != &owner) continue;
-    Stop(SequenceHandle(t));
-    ++n;
-  }
-  return n;
+  const auto* tasks = owner.IsAlive() ? TasksOf(owner.gameObject()) : nullptr;
+  if (!tasks) return 0;
+  std::vector<std::shared_ptr<detail::SequenceTask>> stop;
+  for (auto& t : *tasks)
+    if (!t->done && t->owner.get() == &owner) stop.push_back(t);
+  StopInStartOrder(stop);
+  return static_cast<int>(stop.size());
 }
 
 int SequenceRunner::StopTagged(std::string_view tag) {
@@ -157,14 +171,13 @@ int SequenceRunner::StopTagged(std::string_view tag) {
 }
 
 int SequenceRunner::StopTagged(const Component& owner, std::string_view tag) {
-  int n = 0;
-  for (size_t i = 0; i < tasks_.size(); ++i) {
-    auto t = tasks_[i];
-    if (t->done || t->tag != tag || t->owner.get() != &owner) continue;
-    Stop(SequenceHandle(t));
-    ++n;
-  }
-  return n;
+  const auto* tasks = owner.IsAlive() ? TasksOf(owner.gameObject()) : nullptr;
+  if (!tasks) return 0;
+  std::vector<std::shared_ptr<detail::SequenceTask>> stop;
+  for (auto& t : *tasks)
+    if (!t->done && t->tag == tag && t->owner.get() == &owner) stop.push_back(t);
+  StopInStartOrder(stop);
+  return static_cast<int>(stop.size());
 }
 
 size_t SequenceRunner::RunningCount() const {
@@ -172,7 +185,9 @@ size_t SequenceRunner::RunningCount() const {
 }
 
 size_t SequenceRunner::RunningCount(const Component& owner) const {
-  return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(),
+  const auto* tasks = owner.IsAlive() ? TasksOf(owner.gameObject()) : nullptr;
+  if (!tasks) return 0;
+  return static_cast<size_t>(std::count_if(tasks->begin(), tasks->end(),
                                            [&](const auto& t) { return t->Live() && t->owner.get() == &owner; }));
 }
 
@@ -230,6 +245,7 @@ void SequenceRunner::Resume(const std::shared_ptr<detail::SequenceTask>& task) {
 }
 
 void SequenceRunner::Finish(detail::SequenceTask& task) {
+  if (task.root || task.leaf) ++endedSincePurge_;
   task.done = true;
   task.condition = nullptr;
   if (task.root) std::exchange(task.root, {}).destroy();
@@ -307,24 +323,43 @@ void SequenceRunner::OnPhase(FramePhase phase) {
 }
 
 void SequenceRunner::OnObjectDestroyed(GameObject& obj) {
-  for (size_t i = 0; i < tasks_.size(); ++i) {
-    auto t = tasks_[i];
-    if (t->done) continue;
-    const Component* owner = t->owner.get();
-    if (!owner || &owner->gameObject() == &obj) Stop(SequenceHandle(t));
-  }
+  const auto* tasks = TasksOf(obj);
+  if (!tasks) return;
+  std::vector<std::shared_ptr<detail::SequenceTask>> stop;
+  for (auto& t : *tasks)
+    if (!t->done) stop.push_back(t);
+  StopInStartOrder(std::move(stop));
 }
 
-void SequenceRunner::OnObjectActiveChanged(GameObject& /*root*/, bool nowActive) {
-  if (nowActive) return;
-  for (size_t i = 0; i < tasks_.size(); ++i) {
-    auto t = tasks_[i];
-    if (!t->done && !OwnerCanRun(*t)) Stop(SequenceHandle(t));
+void SequenceRunner::OnObjectActiveChanged(GameObject& root, bool nowActive) {
+  if (nowActive || byObject_.empty()) return;
+  // Only the objects under root changed; one of them may own sequences.
+  std::vector<std::shared_ptr<detail::SequenceTask>> stop;
+  std::vector<const Transform*> walk{&root.transform()};
+  while (!walk.empty()) {
+    const Transform* t = walk.back();
+    walk.pop_back();
+    if (const auto* tasks = TasksOf(t->gameObject()))
+      for (auto& task : *tasks)
+        if (!task->done && !OwnerCanRun(*task)) stop.push_back(task);
+    for (const Transform* c : t->children()) walk.push_back(c);
   }
+  StopInStartOrder(std::move(stop));
 }
 
 void SequenceRunner::Purge() {
-  std::erase_if(tasks_, [](const std::shared_ptr<detail::SequenceTask>& t) { return t->done && !t->running; });
+  // Only when something ended: starting many sequences is not a walk over all of them each time.
+  if (endedSincePurge_ == 0) return;
+  endedSincePurge_ = 0;
+  auto ended = [](const std::shared_ptr<detail::SequenceTask>& t) { return t->done && !t->running; };
+  for (auto& t : tasks_) {
+    if (!ended(t)) continue;
+    auto it = byObject_.find(t->object);
+    if (it == byObject_.end()) continue;
+    std::erase(it->second, t);
+    if (it->second.empty()) byObject_.erase(it);
+  }
+  std::erase_if(tasks_, ended);
 }
 
 // --- entry points ---

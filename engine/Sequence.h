@@ -52,6 +52,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -213,6 +214,8 @@ enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, Unt
 struct SequenceTask {
   SequenceRunner* runner = nullptr;
   Handle<Component> owner;
+  const GameObject* object = nullptr;  // the owner's, the key of the runner's index
+  uint64_t serial = 0;                 // start order
   std::string tag;
   Sequence::Coro root;
   std::coroutine_handle<> leaf;  // the coroutine suspended at the current wait
@@ -262,10 +265,17 @@ class SequenceRunner : public EngineSystem {
   void Finish(detail::SequenceTask& task);
   bool OwnerCanRun(const detail::SequenceTask& task) const;
   bool WaitOver(const detail::SequenceTask& task, FramePhase phase) const;
+  // Stops the listed tasks in the order they were started.
+  void StopInStartOrder(std::vector<std::shared_ptr<detail::SequenceTask>> list);
+  const std::vector<std::shared_ptr<detail::SequenceTask>>* TasksOf(const GameObject& obj) const;
   void Purge();
 
   Engine& engine_;
-  std::vector<std::shared_ptr<detail::SequenceTask>> tasks_;
+  std::vector<std::shared_ptr<detail::SequenceTask>> tasks_;  // start order
+  // The same tasks by their owner's object, so that a destroy or a deactivation looks only at its own.
+  std::unordered_map<const GameObject*, std::vector<std::shared_ptr<detail::SequenceTask>>> byObject_;
+  uint64_t nextSerial_ = 0;
+  size_t endedSincePurge_ = 0;
   int passDepth_ = 0;
   uint64_t latePassFrame_ = 0;  // frame whose LateSystems pass has begun
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Json.h"
+
 namespace engine {
 
 namespace {

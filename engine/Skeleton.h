@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/Json.h"
+#include "engine/JsonFwd.h"
 
 namespace engine {
 

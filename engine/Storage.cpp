@@ -78,10 +78,10 @@ WriteResult AtomicWriteFile(const fs::path& path, std::string_view text) {
   return {};
 }
 
-fs::path DefaultPersistentPath() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "match3";
-  if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local" / "share" / "match3";
-  return fs::current_path() / "match3-data";
+fs::path DefaultPersistentPath(const std::string& folderName) {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / folderName;
+  if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local" / "share" / folderName;
+  return fs::current_path() / (folderName + "-data");
 }
 
 Storage::Storage(fs::path persistent, fs::path cache)

@@ -55,6 +55,6 @@ class Storage {
 // Writes `text` to `path` atomically and durably, without a Storage (used by the settings store too).
 WriteResult AtomicWriteFile(const std::filesystem::path& path, std::string_view text);
 
-std::filesystem::path DefaultPersistentPath();
+std::filesystem::path DefaultPersistentPath(const std::string& folderName);
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/Current.h"
+
 namespace engine {
 
 namespace {

@@ -6,6 +6,6 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollView.h"
-#include "engine/ui/UIEvent.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/WidgetEvent.h"

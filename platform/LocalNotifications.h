@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Types.h"
 

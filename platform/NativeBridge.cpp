@@ -1,5 +1,8 @@
 #include "platform/NativeBridge.h"
 
+#include "engine/Application.h"
+#include "engine/Current.h"
+
 namespace platform {
 
 NativeBridge* NativeBridge::Get() {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 
 namespace platform {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string>
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 

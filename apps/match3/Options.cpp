@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "game/app/ApplicationManager.h"
+#include "game/map/LevelSceneBtn.h"
 
 namespace match3app {
 
@@ -21,6 +22,8 @@ const std::string kSeedAccepts = "a whole number from 0 to 4294967295";
 const std::string kDataAccepts = "a folder the game can read and write (made when missing)";
 const std::string kStoreAccepts =
     "answers separated by commas: success, cancel, failure, error, pending, duplicate or forged";
+const std::string kPressAccepts =
+    "LevelSceneBtn. followed by a handler of the map's buttons (PlayGame, ClickShop, ...)";
 const std::string kSceneAccepts =
     ApplicationManager::LevelScene + ", " + ApplicationManager::GameScene + " or " + ApplicationManager::MainScene;
 
@@ -29,6 +32,16 @@ std::string Quoted(std::string_view text) {
   std::string out = "\"";
   for (char c : text) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
   return out + "\"";
+}
+
+// "LevelSceneBtn.<handler>" names a handler of the map's buttons.
+std::optional<std::string> MapHandler(std::string_view arg) {
+  constexpr std::string_view prefix = "LevelSceneBtn.";
+  if (arg.substr(0, prefix.size()) != prefix) return std::nullopt;
+  const std::string_view name = arg.substr(prefix.size());
+  for (const auto& [handler, method] : LevelSceneBtn::Handlers())
+    if (handler == name) return std::string(name);
+  return std::nullopt;
 }
 
 // "success,pending,..." in order; nothing when a name is unknown.
@@ -99,7 +112,8 @@ std::string Problem(const fs::path& dir) {
 
 std::string Usage() {
   return "usage: match3 [--frames N | --seconds S] [--data DIR] [--seed N] [--dev] [--accept-privacy]\n"
-         "              [--change-scene NAME]... [--store ANSWER,...] | --help\n"
+         "              [--change-scene NAME]... [--store ANSWER,...]\n"
+         "              [--press LevelSceneBtn.HANDLER]... | --help\n"
          "  --frames N           run N frames (at 60 frames a second) and quit; N from 0 to " +
          std::to_string(kMaxFrames) +
          " (one day)\n"
@@ -117,6 +131,9 @@ std::string Usage() {
          "  --store ANSWER,...   the simulated store's answers to the coming payments, in order (success,\n"
          "                       cancel, failure, error, pending, duplicate, forged); prints each store\n"
          "                       message\n"
+         "  --press LevelSceneBtn.HANDLER\n"
+         "                       once the map is up, tap the map button of that handler (PlayGame,\n"
+         "                       ClickShop, ...), one a frame in the order given; repeatable\n"
          "  --help               print this and quit\n";
 }
 
@@ -130,7 +147,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
     const bool takesValue = a == "--frames" || a == "--seconds" || a == "--data" || a == "--seed" ||
-                            a == "--change-scene" || a == "--store";
+                            a == "--change-scene" || a == "--store" || a == "--press";
     if (a == "--help") return {std::nullopt, 0, Usage(), {}};
     if (a == "--dev") {
       o.development = true;
@@ -144,6 +161,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
                                   : a == "--data"    ? kDataAccepts
                                   : a == "--seed"    ? kSeedAccepts
                                   : a == "--store"   ? kStoreAccepts
+                                  : a == "--press"   ? kPressAccepts
                                                      : kSceneAccepts;
       return refuse(std::string(a) + " needs a value: " + accepts);
     } else {
@@ -165,6 +183,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         auto s = WholeNumber<uint32_t>(v);
         if (!s) return badValue(a, kSeedAccepts, v);
         o.seed = *s;
+      } else if (a == "--press") {
+        auto handler = MapHandler(v);
+        if (!handler) return badValue(a, kPressAccepts, v);
+        o.presses.push_back(*handler);
       } else if (a == "--store") {
         if (!(o.store = StoreAnswers(v))) return badValue(a, kStoreAccepts, v);
       } else {

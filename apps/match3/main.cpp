@@ -1,6 +1,7 @@
 // The game executable. Runs the engine headless: boots the first scene, runs frames, and prints each scene
 // load and each window opened or closed on standard output (the game's own log is off in release runs).
-// In place of a player it can accept the privacy notice and ask for scene changes.
+// In place of a player it can accept the privacy notice, ask for scene changes and tap the map's buttons; on
+// the map it prints the top bar's state whenever it changes.
 
 #include <iomanip>
 #include <iostream>
@@ -10,13 +11,18 @@
 #include <vector>
 
 #include "apps/match3/Options.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "game/app/ApplicationManager.h"
 #include "game/app/GameEntry.h"
+#include "game/app/GameIdentity.h"
 #include "game/app/GameSetup.h"
 #include "game/framework/ui/ButtonAnimation.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/framework/ui/UISystemEvent.h"
+#include "game/map/LevelScene.h"
+#include "game/map/LevelSceneBtn.h"
 #include "game/meta/PrivacyPolicyWindow.h"
 #include "platform/SimulatedStore.h"
 
@@ -37,6 +43,7 @@ class Player {
   // After each frame.
   void Act() {
     if (opts_.acceptPrivacy) AcceptPrivacy();
+    ActOnMap();
     if (nextChangeAt_ >= 0 && eng_.clock().unscaledTime() >= nextChangeAt_) {
       nextChangeAt_ = -1;
       const std::string scene = opts_.changes.front();
@@ -53,6 +60,23 @@ class Player {
   }
 
  private:
+  // The map's status line on each change, and the asked-for taps once its buttons are alive.
+  void ActOnMap() {
+    const std::string line = MapStatusLine();
+    if (line.empty()) {
+      mapLine_.clear();
+      return;
+    }
+    if (line != mapLine_) std::cout << Stamp() << line << std::endl;
+    mapLine_ = line;
+    if (opts_.presses.empty()) return;
+    const std::string handler = opts_.presses.front();
+    opts_.presses.pop_front();
+    LevelSceneBtn* buttons = LevelSceneBtn::Instance();
+    const bool tapped = buttons && buttons->Tap(handler);
+    std::cout << Stamp() << "press LevelSceneBtn." << handler << (tapped ? "" : ": no such button") << std::endl;
+  }
+
   void AcceptPrivacy() {
     UIWindowBase* notice = UIManager::GetUI("PrivacyPolicyWindow");
     if (!notice || notice->windowStatus != UIWindowBase::WindowStatus::Open) return;
@@ -66,6 +90,7 @@ class Player {
   engine::Engine& eng_;
   Options& opts_;
   double nextChangeAt_ = -1;
+  std::string mapLine_;
 };
 
 }  // namespace
@@ -76,13 +101,14 @@ int main(int argc, char** argv) {
   std::cerr << cl.err;
   if (!cl.options) return cl.exitCode;
   Options opts = *cl.options;
+  engine::EngineOptions eo;
+  ApplyGameIdentity(eo);
   const bool dataGiven = !opts.dataDir.empty();
-  if (!dataGiven) opts.dataDir = engine::DefaultPersistentPath().string();
+  if (!dataGiven) opts.dataDir = engine::DefaultPersistentPath(eo.dataFolderName).string();
   if (auto problem = match3app::CheckDataFolder(opts.dataDir, dataGiven)) {
     std::cerr << *problem;
     return 2;
   }
-  engine::EngineOptions eo;
   eo.persistentDataPath = opts.dataDir;
   eo.randomSeed = opts.seed;
   engine::Engine eng(eo);
@@ -101,6 +127,11 @@ int main(int argc, char** argv) {
   });
   UISystemEvent::RegisterAllUIEvent(UIEvent::OnClose, [&](UIWindowBase& w, const ObjectArray&) {
     std::cout << player.Stamp() << "window closed: " << w.UIName() << std::endl;
+  });
+  // The map's reward credits, its input mask and its guides, as they happen.
+  eng.logger().AddMainThreadCallback([&](const std::string& message, const std::string&, engine::LogKind) {
+    for (std::string_view shown : {"credit ", "mask ", "guide "})
+      if (message.starts_with(shown)) std::cout << player.Stamp() << message << std::endl;
   });
   InstallGame(eng);
   if (opts.store)

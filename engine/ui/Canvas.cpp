@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Render.h"
 #include "engine/ui/UIRect.h"
@@ -11,21 +12,24 @@
 
 namespace engine {
 
-namespace {
-
-const Canvas* ParentCanvas(const Canvas& c) {
-  for (Transform* t = c.transform().parent(); t; t = t->parent())
-    if (const Canvas* p = t->gameObject().GetComponent<Canvas>(); p && p->enabled()) return p;
-  return nullptr;
+const Canvas* Canvas::ParentCanvas() const {
+  const uint64_t version = engine().hierarchyVersion();
+  if (linksVersion_ != version) {
+    parentCanvas_ = nullptr;
+    for (Transform* t = transform().parent(); t && !parentCanvas_; t = t->parent())
+      if (const Canvas* p = t->gameObject().GetComponent<Canvas>(); p && p->enabled()) parentCanvas_ = p;
+    const CanvasScaler* s = gameObject().GetComponent<CanvasScaler>();
+    scaler_ = s && s->enabled() ? s : nullptr;
+    linksVersion_ = version;
+  }
+  return parentCanvas_;
 }
 
-}  // namespace
-
-bool Canvas::isRootCanvas() const { return ParentCanvas(*this) == nullptr; }
+bool Canvas::isRootCanvas() const { return ParentCanvas() == nullptr; }
 
 const Canvas& Canvas::rootCanvas() const {
   const Canvas* c = this;
-  while (const Canvas* p = ParentCanvas(*c)) c = p;
+  while (const Canvas* p = c->ParentCanvas()) c = p;
   return *c;
 }
 
@@ -34,7 +38,7 @@ Canvas& Canvas::rootCanvas() { return const_cast<Canvas&>(std::as_const(*this).r
 const Canvas& Canvas::sortingCanvas() const {
   const Canvas* c = this;
   while (!c->overrideSorting) {
-    const Canvas* p = ParentCanvas(*c);
+    const Canvas* p = c->ParentCanvas();
     if (!p) break;
     c = p;
   }
@@ -56,10 +60,23 @@ bool Canvas::DrivesRect() const { return enabled() && renderMode != RenderMode::
 float Canvas::scaleFactor() const {
   const Canvas& root = rootCanvas();
   if (root.renderMode == RenderMode::WorldSpace) return 1;
-  const CanvasScaler* s = root.gameObject().GetComponent<CanvasScaler>();
-  if (!s || !s->enabled()) return 1;
+  const CanvasScaler* s = root.scaler_;  // current: rootCanvas() refreshed the links
+  if (!s) return 1;
   const Application& app = engine().app();
-  return s->ComputeScaleFactor(static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight));
+  const ScaleKey key{engine().hierarchyVersion(),
+                     app.screenWidth,
+                     app.screenHeight,
+                     static_cast<int>(s->uiScaleMode),
+                     static_cast<int>(s->screenMatchMode),
+                     s->scaleFactor,
+                     s->referenceResolution.x,
+                     s->referenceResolution.y,
+                     s->matchWidthOrHeight};
+  if (!(key == root.scaleKey_)) {
+    root.scale_ = s->ComputeScaleFactor(static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight));
+    root.scaleKey_ = key;
+  }
+  return root.scale_;
 }
 
 Vec2 Canvas::size() const {
@@ -75,8 +92,8 @@ Vec2 Canvas::size() const {
 }
 
 float Canvas::referencePixelsPerUnit() const {
-  const CanvasScaler* s = rootCanvas().gameObject().GetComponent<CanvasScaler>();
-  return s && s->enabled() ? s->referencePixelsPerUnit : 100.0f;
+  const CanvasScaler* s = rootCanvas().scaler_;
+  return s ? s->referencePixelsPerUnit : 100.0f;
 }
 
 Camera* Canvas::eventCamera() const {

@@ -5,11 +5,14 @@
 // overlay canvas so that one world unit is one screen pixel (origin at the screen's bottom-left corner); a
 // camera canvas in front of its camera so that it covers the camera's view. Its rectangle is the screen
 // divided by the scale factor. A nested canvas inherits the root's scale; it draws with its parent's sorting
-// unless it overrides sorting (the tutorial lifts elements that way, on the sorting layer "Guide").
+// unless it overrides sorting (a game lifts tutorial elements that way, on a sorting layer of its own).
 //
 // Root placement is refreshed every frame (input and late phases) and whenever Refresh is called; a change of
-// screen size moves the layout at the next refresh.
+// screen size moves the layout at the next refresh. Which canvas is above which, and the scale, are kept
+// between refreshes and looked up again only when the hierarchy (Engine::hierarchyVersion) or the screen
+// changes.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Camera.h"
@@ -19,6 +22,7 @@
 namespace engine {
 
 class UIRect;
+class CanvasScaler;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
@@ -59,8 +63,23 @@ class Canvas : public Component {
  private:
   friend class UIRect;
   bool DrivesRect() const;  // root and in screen space: the rectangle is the screen's
+  const Canvas* ParentCanvas() const;
   Vec2 placedSize_{};
   bool placed_ = false;
+  // What lies above, as of the engine's hierarchy version `linksVersion_`.
+  mutable uint64_t linksVersion_ = ~uint64_t{0};
+  mutable const Canvas* parentCanvas_ = nullptr;
+  mutable const CanvasScaler* scaler_ = nullptr;  // this object's, when enabled
+  // The scale, for the screen and scaler settings it was computed with.
+  struct ScaleKey {
+    uint64_t version;
+    int width, height;
+    int mode, match;
+    float constant, refX, refY, blend;
+    bool operator==(const ScaleKey&) const = default;
+  };
+  mutable ScaleKey scaleKey_{~uint64_t{0}, 0, 0, 0, 0, 0, 0, 0, 0};
+  mutable float scale_ = 1;
 };
 
 class CanvasScaler : public Component {

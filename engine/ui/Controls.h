@@ -1,6 +1,6 @@
 #pragma once
 // Interactive UI controls: button, toggle, slider, scrollbar, input field. They take pointer events through
-// the event system (engine/ui/EventSystem.h) and report through their UIEvent lists. A control that is not
+// the event system (engine/ui/EventSystem.h) and report through their WidgetEvent lists. A control that is not
 // interactable, or not active and enabled, ignores the pointer; its value can still be set from code.
 
 #include <string>
@@ -9,7 +9,7 @@
 #include "engine/Object.h"
 #include "engine/Types.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/UIEvent.h"
+#include "engine/ui/WidgetEvent.h"
 
 namespace engine {
 
@@ -33,7 +33,7 @@ class Selectable : public Component, public PointerDownReceiver {
 
 class Button : public Selectable, public PointerClickReceiver {
  public:
-  UIEvent<> onClick;
+  WidgetEvent<> onClick;
   void OnPointerClick(PointerEventData& e) override;
   // Calls the click handlers when the button is interactable (what a click does).
   void Press();
@@ -41,7 +41,7 @@ class Button : public Selectable, public PointerClickReceiver {
 
 class Toggle : public Selectable, public PointerClickReceiver {
  public:
-  UIEvent<bool> onValueChanged;
+  WidgetEvent<bool> onValueChanged;
   // Shown while on (the check mark).
   Handle<Graphic> graphic;
 
@@ -66,7 +66,7 @@ class Slider : public Selectable, public DragReceiver, public InitializePotentia
   bool wholeNumbers = false;
   Handle<UIRect> fillRect;    // stretched from the start to the value
   Handle<UIRect> handleRect;  // placed at the value
-  UIEvent<float> onValueChanged;
+  WidgetEvent<float> onValueChanged;
 
   float value() const { return value_; }
   void SetValue(float v);  // clamped (and rounded with wholeNumbers); handlers run when it changed
@@ -95,7 +95,7 @@ class Scrollbar : public Selectable,
   ScrollbarDirection direction = ScrollbarDirection::LeftToRight;
   Handle<UIRect> handleRect;  // its parent is the sliding area
   int numberOfSteps = 0;      // 0 or 1: continuous
-  UIEvent<float> onValueChanged;
+  WidgetEvent<float> onValueChanged;
 
   float value() const { return value_; }
   void SetValue(float v);  // clamped to [0, 1] (and stepped); handlers run when it changed
@@ -125,8 +125,8 @@ class InputField : public Selectable, public PointerClickReceiver, public Select
   bool readOnly = false;
   Handle<Text> textComponent;   // shows the text
   Handle<Graphic> placeholder;  // shown while the text is empty
-  UIEvent<const std::string&> onValueChanged;
-  UIEvent<const std::string&> onEndEdit;
+  WidgetEvent<const std::string&> onValueChanged;
+  WidgetEvent<const std::string&> onEndEdit;
 
   const std::string& text() const { return text_; }
   // Sets the text (cut to the limit); handlers run when it changed.

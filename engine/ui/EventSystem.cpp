@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Current.h"
 #include "engine/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"

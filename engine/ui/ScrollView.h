@@ -15,7 +15,7 @@
 #include "engine/Object.h"
 #include "engine/Types.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/UIEvent.h"
+#include "engine/ui/WidgetEvent.h"
 
 namespace engine {
 
@@ -45,7 +45,7 @@ class ScrollView : public Component,
   float elasticity = 0.1f;
   bool inertia = true;
   float decelerationRate = 0.135f;
-  UIEvent<Vec2> onValueChanged;
+  WidgetEvent<Vec2> onValueChanged;
 
   // Links a scrollbar both ways (null unlinks).
   void SetHorizontalScrollbar(Scrollbar* bar);

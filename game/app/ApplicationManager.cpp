@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "engine/Application.h"
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/framework/core/EngineLocal.h"

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/Application.h"
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Tween.h"

@@ -8,7 +8,9 @@
 #include "game/app/TemplateWidgets.h"
 #include "game/app/TransitionManager.h"
 #include "game/board/BoardTemplates.h"
+#include "game/level/GameScene.h"
 #include "game/map/LevelScene.h"
+#include "game/map/LevelSceneLayout.h"
 #include "game/meta/PrivacyPolicyWindow.h"
 #include "game/sdk/AdInit.h"
 
@@ -17,6 +19,8 @@ namespace {
 void BuildGameScene(engine::Engine& eng) {
   BuildBoardObjects(eng);
   engine::GameObject& canvas = templates::SceneCanvas(eng, "Canvas");
+  GameScene& scene = eng.CreateObject("GameScene").AddComponent<GameScene>();
+  scene.TargetMoveParent = &eng.CreateObject("TargetMoveParent", &canvas.transform());
   templates::Button(eng, canvas.transform(), "Btn_Back", "Map", {-250, 560}, {180, 90},
                     [] { GameEntry::ChangeScene(ApplicationManager::LevelScene); });
 }
@@ -26,7 +30,14 @@ void BuildGameScene(engine::Engine& eng) {
 void RegisterGameScenes(engine::Engine& eng) {
   eng.RegisterScene(ApplicationManager::MainScene, [](engine::Engine& e) {
     e.CreateObject("MainScene").AddComponent<MainScene>();
-    e.CreateObject("AdInit").AddComponent<AdInit>();
+    // Kept: the first scene gives way after a moment, and the replay of cached events runs as a routine of
+    // this component, as long as it takes, once the core's answer has come (which may be later still). One
+    // per run: a return to this scene finds it there.
+    if (!e.FindObjectOfType<AdInit>(true)) {
+      engine::GameObject& ad = e.CreateObject("AdInit");
+      ad.SetKeptAcrossScenes();
+      ad.AddComponent<AdInit>();
+    }
   });
   eng.RegisterScene(ApplicationManager::LoadingScene,
                     [](engine::Engine& e) { e.CreateObject("LoadingScene").AddComponent<LoadingScene>(); });
@@ -36,6 +47,7 @@ void RegisterGameScenes(engine::Engine& eng) {
 
 void RegisterSceneFlowTemplates(engine::Assets& assets) {
   RegisterTransitionManagerTemplate(assets);
+  RegisterLevelSceneTemplates(assets);
   RegisterPrivacyPolicyWindowTemplate(assets);
   RegisterMainWindowTemplate(assets);
 }

@@ -1,5 +1,6 @@
 #include "game/app/GameSetup.h"
 
+#include "engine/Application.h"
 #include "game/app/GameEntry.h"
 #include "game/app/GameScenes.h"
 #include "game/board/BoardAssets.h"

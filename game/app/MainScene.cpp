@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/app/ApplicationManager.h"

@@ -42,6 +42,25 @@ engine::GameObject& Button(engine::Engine& eng, engine::Transform& parent, std::
   return obj;
 }
 
+void RegisterPlainWindow(engine::Assets& assets, const std::string& name, UIType layer,
+                         std::function<UIWindowBase&(engine::GameObject&)> addWindow) {
+  assets.RegisterTemplate(
+      "UI/" + name + "/" + name,
+      [name, layer, addWindow](engine::Engine& eng, engine::Transform* parent) -> engine::GameObject& {
+        engine::GameObject& obj = eng.CreateObject(name, parent);
+        engine::UIRect& rect = engine::RectOf(obj);
+        rect.SetAnchors({0, 0}, {1, 1});
+        rect.SetSizeDelta({0, 0});
+        UIWindowBase& window = addWindow(obj);
+        window.m_UIType = layer;
+        engine::GameObject& content = Panel(eng, obj.transform(), "Content", {0, 0}, {620, 760});
+        engine::GameObject& title = Label(eng, content.transform(), "Text_Title", name, {0, 300}, {560, 80}, 40);
+        window.m_uiRoot = &content;
+        window.m_objectList = {&content, &title};
+        return obj;
+      });
+}
+
 engine::GameObject& SceneCanvas(engine::Engine& eng, std::string name) {
   engine::GameObject& obj = eng.CreateObject(std::move(name));
   engine::RectOf(obj);

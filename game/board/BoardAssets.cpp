@@ -81,6 +81,19 @@ constexpr PlaceholderSprite kCollectSprites[] = {{"collect_1x1", 1, 1}, {"collec
                                                  {"collect_2x2", 2, 2}, {"collect_3x2", 3, 2}, {"collect_2x3", 2, 3},
                                                  {"collect_3x3", 3, 3}};
 
+// The special pieces' overlays ("GameScene/GameObj/Element/Skill/"), one per colour, and the shadows
+// ("GameScene/GameObj/Element/Shadow/") of the colours, the colour bomb and the four specials.
+constexpr PlaceholderSprite kSkillSprites[] = {
+    {"skill_h_1"}, {"skill_h_2"}, {"skill_h_3"}, {"skill_h_4"}, {"skill_h_5"}, {"skill_h_6"},
+    {"skill_v_1"}, {"skill_v_2"}, {"skill_v_3"}, {"skill_v_4"}, {"skill_v_5"}, {"skill_v_6"},
+    {"skill_l_1"}, {"skill_l_2"}, {"skill_l_3"}, {"skill_l_4"}, {"skill_l_5"}, {"skill_l_6"},
+    {"skill_t_1"}, {"skill_t_2"}, {"skill_t_3"}, {"skill_t_4"}, {"skill_t_5"}, {"skill_t_6"},
+};
+constexpr PlaceholderSprite kShadowSprites[] = {
+    {"candy_1"},   {"candy_2"}, {"candy_3"}, {"candy_4"}, {"candy_5"}, {"candy_6"},
+    {"colorbomb"}, {"skill_h"}, {"skill_v"}, {"skill_l"}, {"skill_t"},
+};
+
 struct SkeletonTemplate {
   std::string_view path;
   std::string_view startingClip;  // looped; empty: the rules start every clip
@@ -124,6 +137,8 @@ void RegisterFolder(engine::Assets& assets, std::string_view folder, const auto&
 
 void RegisterBoardAssets(engine::Assets& assets) {
   RegisterFolder(assets, "GameScene/GameObj/Element/Candy/", kCandySprites);
+  RegisterFolder(assets, "GameScene/GameObj/Element/Skill/", kSkillSprites);
+  RegisterFolder(assets, "GameScene/GameObj/Element/Shadow/", kShadowSprites);
   RegisterFolder(assets, "GameScene/GameObj/Element/Top/", kTopSprites);
   RegisterFolder(assets, "GameScene/GameObj/Element/Down/", kDownSprites);
   RegisterFolder(assets, "GameScene/GameObj/Element/Collect/", kCollectSprites);

@@ -4,6 +4,7 @@
 #include "engine/Tween.h"
 #include "game/board/GameManage.h"
 #include "game/board_rules/Layers.h"
+#include "game/framework/pool/PoolObject.h"
 
 namespace {
 
@@ -214,11 +215,15 @@ void Candy::RemoveObj(bool isScale) {
     RemoveFromList();
     return;
   }
+  // A piece parked while its pop plays (the level was left) is not taken off the board again.
   engine::Handle<Candy> self(this);
+  engine::Handle<PoolObject> pool(GetComponent<PoolObject>());
+  const uint64_t recycle = pool ? pool->recycleCount() : 0;
   engine::MakeTweenSequence()
       .Append(engine::TweenScale(sprite->transform(), 0.4f, 0.02))
       .Append(engine::TweenScale(sprite->transform(), 1.2f, 0.02).SetEase(engine::Ease::OutBack))
-      .OnComplete([self] {
-        if (Candy* c = self.get()) c->RemoveFromList();
+      .OnComplete([self, pool, recycle] {
+        Candy* c = self.get();
+        if (c && (!pool || pool->recycleCount() == recycle)) c->RemoveFromList();
       });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -210,11 +211,23 @@ void CandyManage::CheckRemoveGround(int row, int col, SkillType skillType, int b
   GameManage& board = Board();
   Candy* candy = board.GetCandy(row, col);
   if (!candy || board.GetObjFunctionByKey(candy->key) == "3") return;
-  // The hits may change the neighbours' cells; the list is copied first.
-  const std::vector<Candy*> round = GetCandyRound(*candy);
-  std::vector<engine::Handle<Candy>> handles(round.begin(), round.end());
-  for (auto& h : handles)
-    if (Candy* n = h.get(); n && !n->isLock) n->RemoveByGround(skillType != SkillType::None, skillType, byCandyType);
+  // The hits may change the neighbours' cells; the list is copied first. A neighbour that an earlier hit sent
+  // back to the pool keeps a valid handle, so its recycle count tells it apart.
+  struct Hit {
+    engine::Handle<Candy> piece;
+    engine::Handle<PoolObject> pool;
+    uint64_t recycle = 0;
+  };
+  std::vector<Hit> hits;
+  for (Candy* n : GetCandyRound(*candy)) {
+    PoolObject* pool = n->gameObject().GetComponent<PoolObject>();
+    hits.push_back({n, pool, pool ? pool->recycleCount() : 0});
+  }
+  for (Hit& h : hits) {
+    Candy* n = h.piece.get();
+    if (!n || (h.pool && h.pool->recycleCount() != h.recycle)) continue;
+    if (!n->isLock) n->RemoveByGround(skillType != SkillType::None, skillType, byCandyType);
+  }
 }
 
 std::string CandyManage::KeyAt(int row, int col) const {
@@ -300,4 +313,11 @@ std::string CandyManage::GetRandomCandy2() const {
     }
   }
   return best;
+}
+
+float CandyManage::GetOneTime() {
+  const engine::Vec3 a = GameManage::GetPositionByRowCol(0, 0);
+  const engine::Vec3 b = GameManage::GetPositionByRowCol(0, 1);
+  const float d = std::hypot(b.x - a.x, b.y - a.y, b.z - a.z);
+  return 0.02f + d * DataManage::Instance().fSpeed;
 }

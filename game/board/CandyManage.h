@@ -52,6 +52,8 @@ class CandyManage : public Singleton<CandyManage> {
   std::string GetLeftRight(int row, int col) const;
   std::string GetUpDown(int row, int col) const;
 
+  // The time unit of a swap: 0.02 s plus the cell pitch times the move-time factor.
+  static float GetOneTime();
   static Candy* GetObjByRowCol(int row, int col, OrientationType type);
   static Candy* GetObjByOrientation(const Candy& candy, OrientationType type);
   std::string GetRandomCandy2() const;

@@ -1,7 +1,12 @@
 #pragma once
-// The concrete board piece on the pooled template "GameScene/GameObj/CandyObj", its pool hooks and the
-// template's references.
+// The concrete board piece on the pooled template "GameScene/GameObj/CandyObj": its look, its pool hooks,
+// the template's references and every animation the board asks of a piece. Every delayed step of a piece
+// (tween and clip completions, timers) belongs to the use of the piece that started it and does nothing once
+// the piece has been parked or reused.
 
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/Assets.h"
@@ -21,6 +26,8 @@ class CandyTransform : public engine::Component {
 class CandyObj : public Candy {
  public:
   static constexpr const char* kTemplate = "GameScene/GameObj/CandyObj";
+  static constexpr const char* kStrawberry = "GameScene/GameObj/Strawberry";
+  static constexpr const char* kSpriteFolder = "GameScene/GameObj/Element/Candy/";
 
   float time1 = 0.05f;
   float time2 = 0.07f;
@@ -35,13 +42,79 @@ class CandyObj : public Candy {
 
   void OnCreate() override;
 
-  // The piece's type and table flags for its key; a key outside the piece table is an error.
+  // --- look ---
+  // The piece's look and table flags for its key; a key outside the piece table is an error.
   void InitRes(bool isSetCandy, int index) override;
-  void ChangeToSkill(SkillType type, bool initGameSkill, bool initCandy) override;
+  void InitResByKey(const std::string& key);
+  void RefreshAnim() override;
+  void PlayPZ();
   void SetSkillSprite() override;
+  void ChangeToSkill(SkillType type, bool initGameSkill, bool initCandy) override;
+  void Reset() override;
+  void ReStart();
+
+  // --- swap ---
+  void Spawn(engine::Vec3 NewPos, bool selcet) override;
+  void SpawnEnd() override;
+  void SetBackAnimation(Candy* Obj, bool selcet) override;
+  void Exchange(engine::Transform* targetTrans, bool isSelect) override;
+  void Shake() override;
+  void EndExchange() override;
+
+  // --- fall, portals and landing ---
+  void FallingAction(const std::vector<engine::Vec2>& getFallingLoad, const std::vector<engine::Vec3>& path) override;
+  void fallingActionChuanSong(const std::vector<engine::Vec3>& path) override;
+  void fallingActionChuanSong2(const std::vector<engine::Vec3>& path) override;
+  void MoveEnd(int iCount) override;
+
+  // --- fly-in and special birth ---
+  void MoveTo(engine::Transform* targetTrans) override;
+  void MoveTo(engine::Vec3 targetPos) override;
+  void ChangeToSkilAnim() override;
+
+  // --- shake before a blast, hint ---
+  void CCShake() override;
+  void CCShakePingPong() override;
+  void ShowTip() override;
+  void ShowTipMove(Candy* moveto, int layer) override;
+
+  // --- pushes of the candy sprite ---
+  void SetUpAnimation();
+  void SetDownAnimation();
+  void SetLeftAnimation();
+  void SetRightAnimation();
+  void SetUpAnimation1(float time, float move);
+  void SetDownAnimation1(float time, float move);
+  void SetLeftAnimation1(float time, float move);
+  void SetRightAnimation1(float time, float move);
+  void SetUpLeftAnimation1(float time, float move);
+  void SetUpRightAnimation1(float time, float move);
+  void SetDownLeftAnimation1(float time, float move);
+  void SetDownRightAnimation1(float time, float move);
+  void SetBackAnim(float time);
+  void PlayRemoveBySkillAnim();
+  void PlaySkillTAnim();
+
+  // --- effects and removal hand-offs ---
+  void PlayRemoveEff(bool isRemove) override;
+  void PlayRemoveLightEff();
+  void PlaySwop(int Direction) override;
+  void Remove2();
+  void Remove2End();
+
+  // How many times the piece has gone back to its pool: a step started during one use compares it.
+  uint64_t UseCount() const;
+  // A callback that runs f on this piece only while it is still in the use it has now.
+  std::function<void()> ThisUse(std::function<void(CandyObj&)> f);
+  // Stops the tweens of the piece, its candy sprite and its overlay without completing them.
+  void KillPieceTweens();
 
  private:
   void CopyReferences();
+  void SetOrders(int candy, int overlay);
+  void SetColliderEnabled(bool on);
+  void Push(engine::Vec3 first, float time, bool andBack);
+  void Path(const std::vector<engine::Vec3>& path, float duration, std::function<void(CandyObj&)> end);
 };
 
 class CandyPool : public PoolObject {
@@ -52,5 +125,19 @@ class CandyPool : public PoolObject {
   bool WantsUpdate() const override { return false; }
 };
 
-// The piece template (only when not registered already).
+// The pool component of the candy particle effects: pooled as they are.
+class CandyParPool : public PoolObject {
+ public:
+  bool WantsUpdate() const override { return false; }
+};
+
+// A portal marker with its light.
+class ChuanSongMen : public engine::Component {
+ public:
+  engine::Handle<engine::GameObject> light;
+  void Show();
+  bool WantsUpdate() const override { return false; }
+};
+
+// The piece and strawberry templates (only when not registered already).
 void RegisterCandyTemplate(engine::Assets& assets);

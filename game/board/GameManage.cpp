@@ -6,6 +6,7 @@
 #include "game/board/CandyManage.h"
 #include "game/board/LevelManage.h"
 #include "game/board/Resolution.h"
+#include "game/board_rules/EffectManage.h"
 #include "game/board_rules/Floor.h"
 #include "game/board_rules/Layers.h"
 #include "game/framework/core/EngineLocal.h"
@@ -181,5 +182,7 @@ void GameManage::ExitGame() {
       SetCollect(r, c, nullptr);
     }
   }
+  // Effects and piece copies whose timed return is still pending: the next scene drops every timer.
+  EffectManage::ReturnEffectsOut();
   DropManage::Instance().ExitGame();
 }

@@ -1,6 +1,9 @@
 #include "game/board/LevelManage.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -45,13 +48,15 @@ LevelManage::CodeGrid ReadGrid(const engine::Json& layer, int width, int height,
   if (!layer.is_array()) Fail(source, path, "is not an array");
   if (static_cast<int>(layer.size()) < height)
     Fail(source, path, "has " + std::to_string(layer.size()) + " rows; the board has " + std::to_string(height));
-  LevelManage::CodeGrid grid(static_cast<size_t>(height), std::vector<std::string>(static_cast<size_t>(width)));
+  // A row is sized only once the file has shown it holds that many cells.
+  LevelManage::CodeGrid grid(static_cast<size_t>(height));
   for (int i = 0; i < height; ++i) {
     const engine::Json& row = layer[static_cast<size_t>(i)];
     const std::string rowPath = path + "[" + std::to_string(i) + "]";
     if (!row.is_array()) Fail(source, rowPath, "is not an array");
     if (static_cast<int>(row.size()) < width)
       Fail(source, rowPath, "has " + std::to_string(row.size()) + " cells; the board has " + std::to_string(width));
+    grid[static_cast<size_t>(height - 1 - i)].resize(static_cast<size_t>(width));
     for (int j = 0; j < width; ++j) {
       const engine::Json& cell = row[static_cast<size_t>(j)];
       if (!cell.is_string()) Fail(source, rowPath + "[" + std::to_string(j) + "]", "is not a string");
@@ -188,10 +193,20 @@ void LevelManage::LoadLevelData(int level, int loseNum, bool isDifficultLevel) {
   if (!spawn.is_object()) Fail(source, "gemSpawnChance", "is not an object");
   if (spawn.empty()) Fail(source, "gemSpawnChance", "is empty: no candy could ever be drawn");
   std::vector<LevelObject> weights;
+  int64_t total = 0, largest = 0;
   for (auto it = spawn.begin(); it != spawn.end(); ++it) {
     if (!it.value().is_number_integer()) Fail(source, "gemSpawnChance." + it.key(), "is not an integer");
+    const int64_t weight = it.value().get<int64_t>();
+    if (weight < 0) Fail(source, "gemSpawnChance." + it.key(), "is negative");
+    const int64_t counted = std::min<int64_t>(weight, std::numeric_limits<int>::max() + int64_t{1});
+    total += counted;
+    largest = std::max(largest, counted);
     weights.push_back({it.key(), it.value().get<int>()});
   }
+  // A draw sums the weights in an int, and the fast-player adjustment may add a copy of one of them.
+  if (total + largest > std::numeric_limits<int>::max())
+    Fail(source, "gemSpawnChance",
+         "the weights add up to more than " + std::to_string(std::numeric_limits<int>::max()));
   if (isDifficultLevel)
     for (size_t k = 0; k < weights.size(); ++k)
       if (auto w = DifficultWeight(weights.size(), loseNum, k)) weights[k].value = *w;

@@ -28,6 +28,9 @@ void Floor::Init(const std::string& k, int r, int c) {
   key = k;
   row = r;
   col = c;
+  // A pooled floor may have answered for another cell of another level.
+  initFallTarget4 = false;
+  isFallTarget4 = false;
   if (GameManage* board = GameManage::Instance()) board->SetFloor(row, col, this);
   InitFloorObj();
 }

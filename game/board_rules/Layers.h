@@ -11,6 +11,8 @@
 class Top : public engine::Component {
  public:
   std::string key;
+  int row = 0;
+  int col = 0;
   // Whether the piece under the cover may take part in a match.
   virtual bool isDownMatch() { return false; }
   virtual bool isRemoveByGround() { return true; }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "game/framework/records/RecordManager.h"
 #include "game/gamedata/CountDownTimerManager.h"

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "game/framework/records/ParseTool.h"
 #include "game/framework/records/RecordManager.h"

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/framework/records/RecordManager.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/framework/core/GlobalEvent.h"

@@ -1,5 +1,6 @@
 #include "game/meta/CorvelGameSDKMgr.h"
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "game/framework/core/EngineLocal.h"
 #include "game/meta/GoogleIAP.h"

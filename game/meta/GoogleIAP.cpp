@@ -1,5 +1,6 @@
 #include "game/meta/GoogleIAP.h"
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "game/framework/core/EngineLocal.h"
 #include "game/framework/records/RecordManager.h"
@@ -167,15 +168,16 @@ void GoogleIAP::JavaCallGetCountry(const std::string& code) {
 }
 
 void GoogleIAP::JavaCallGetPrice(const std::string& text) {
-  Log("GoogleIAP::JavaCallGetPrice(): " + text);
   const size_t star = text.find('*');
-  if (star == std::string::npos) return;
   const std::string sku = text.substr(0, star);
+  // Only the SKU: the sender is not checked, and the text could hold anything, a receipt included.
+  Log("GoogleIAP::JavaCallGetPrice(): " + SkuForLog(sku));
+  if (star == std::string::npos) return;
   const size_t end = text.find('*', star + 1);
   const std::string price = text.substr(star + 1, end == std::string::npos ? std::string::npos : end - star - 1);
   Statics& s = S();
   if (s.prices.count(sku)) {
-    engine::LogError("GoogleIAP::JavaCallGetPrice(): a second price for " + sku + "; the first one stays");
+    engine::LogError("GoogleIAP::JavaCallGetPrice(): a second price for " + SkuForLog(sku) + "; the first one stays");
     return;
   }
   s.prices[sku] = price;

@@ -1,5 +1,6 @@
 #include "game/meta/PrivacyPolicyWindow.h"
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/ui/UIRect.h"

@@ -1,5 +1,6 @@
 #include "game/meta/RewardManager.h"
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "game/framework/core/EngineLocal.h"
 

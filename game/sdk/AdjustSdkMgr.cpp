@@ -43,3 +43,8 @@ static_assert(kNames.size() == static_cast<size_t>(AdjustSdkMgr::EMEventID::Leve
 std::string_view AdjustSdkMgr::ToString(EMEventID id) { return kNames.at(static_cast<size_t>(id)); }
 
 AdjustSdkMgr& AdjustSdkMgr::Instance() { return EngineLocal<AdjustSdkMgr>(); }
+
+void AdjustSdkMgr::AddAdjustEvent(EMEventID eventID, float money) {
+  if (events_.size() == kKeptEvents) events_.erase(events_.begin());
+  events_.emplace_back(eventID, money);
+}

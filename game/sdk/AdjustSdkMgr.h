@@ -1,9 +1,12 @@
 #pragma once
-// The attribution manager: created on first use and kept for the run; its event hook has no effect.
+// The attribution manager: created on first use and kept for the run; its event hook sends nothing and keeps
+// the latest calls with their arguments.
 
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class AdjustSdkMgr {
  public:
@@ -45,8 +48,14 @@ class AdjustSdkMgr {
   static AdjustSdkMgr& Instance();
 
   bool InitSDK() { return true; }
-  void AddAdjustEvent(EMEventID /*eventID*/, float /*money*/) {}
+  void AddAdjustEvent(EMEventID eventID, float money);
+  // The latest calls, oldest first (at most kKeptEvents).
+  const std::vector<std::pair<EMEventID, float>>& Events() const { return events_; }
+  static constexpr size_t kKeptEvents = 200;
 
   // Created empty and never filled.
   std::map<EMEventID, std::string> dicEventID;
+
+ private:
+  std::vector<std::pair<EMEventID, float>> events_;
 };

@@ -1,6 +1,5 @@
 #include "game/sdk/AdsSdkMgr.h"
 
-#include "engine/Engine.h"
 #include "game/framework/core/EngineLocal.h"
 
 AdsSdkMgr* AdsSdkMgr::Instance() { return StaticInstance<AdsSdkMgr>::Get(); }

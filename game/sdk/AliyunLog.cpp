@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/Clock.h"
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "game/app/GameEntry.h"
 #include "game/gamedata/UserData.h"

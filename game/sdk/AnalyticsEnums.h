@@ -20,3 +20,36 @@ inline std::string ToString(EMLoginState s) {
   }
   return {};
 }
+
+// The map's icon taps and pop-ups (event lines).
+enum class EMEventType { starschest, levelchest, piggbank, sign, xianshi, freereward, facebook, rateus };
+enum class EMEventState { clickicon, popup };
+// The team pages' lines.
+enum class EMTeamType { chick };
+enum class EMTeamRankType { Click };
+
+inline std::string ToString(EMEventType t) {
+  switch (t) {
+    case EMEventType::starschest:
+      return "starschest";
+    case EMEventType::levelchest:
+      return "levelchest";
+    case EMEventType::piggbank:
+      return "piggbank";
+    case EMEventType::sign:
+      return "sign";
+    case EMEventType::xianshi:
+      return "xianshi";
+    case EMEventType::freereward:
+      return "freereward";
+    case EMEventType::facebook:
+      return "facebook";
+    case EMEventType::rateus:
+      return "rateus";
+  }
+  return {};
+}
+
+inline std::string ToString(EMEventState s) { return s == EMEventState::clickicon ? "clickicon" : "popup"; }
+inline std::string ToString(EMTeamType) { return "chick"; }
+inline std::string ToString(EMTeamRankType) { return "Click"; }

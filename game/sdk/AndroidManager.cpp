@@ -3,9 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/Engine.h"
 #include "game/framework/core/EngineLocal.h"
+#include "game/framework/records/ParseTool.h"
 #include "game/framework/records/RecordManager.h"
 #include "game/gamedata/ConfigTables.h"
 #include "game/gamedata/UserData.h"
@@ -25,9 +27,21 @@ std::string Date(const engine::LocalDateTime& d) {
   return buf;
 }
 
+// Stops at the top of the range: a damaged settings file may hold any count.
 void CountInCache(const std::string& e) {
   engine::SettingsStore& settings = Eng().settings();
-  settings.SetInt(e, settings.GetInt(e, 0) + 1);
+  const int n = settings.GetInt(e, 0);
+  settings.SetInt(e, n < std::numeric_limits<int>::max() ? n + 1 : n);
+}
+
+// The once-flag; a damaged one counts as not sent, and the send that follows writes it afresh.
+bool NotSentYet(const std::string& e) {
+  try {
+    return RecordManager::GetBoolRecord(UserData::kUserDataTable, e, true);
+  } catch (const ParseError& err) {
+    engine::LogError("AndroidManager::SendFirebaseEventOnce(): unreadable once-flag " + e + ": " + err.what());
+    return true;
+  }
 }
 
 }  // namespace
@@ -92,7 +106,7 @@ bool AndroidManager::Ready() const {
 
 bool AndroidManager::OnceEvent(const std::string& e) {
   if (Ready()) {
-    if (!RecordManager::GetBoolRecord(UserData::kUserDataTable, e, true)) return false;
+    if (!NotSentYet(e)) return false;
     platform::CloudAppCore::Get().LogEvent(e);
     RecordManager::SaveRecord(UserData::kUserDataTable, e, false);
     return false;
@@ -157,8 +171,10 @@ engine::Sequence AndroidManager::dealyUpLog() {
   }
   int64_t t = 0;
   const auto [p, ec] = std::from_chars(firstInstall.data(), firstInstall.data() + firstInstall.size(), t);
-  if (ec != std::errc() || p != firstInstall.data() + firstInstall.size()) {
-    engine::LogError("AndroidManager::dealyUpLog(): \"AdjustEvent\"/\"FirstInstall\" is not a number");
+  // The days after it must still be times: a damaged record may hold any number.
+  if (ec != std::errc() || p != firstInstall.data() + firstInstall.size() ||
+      t > std::numeric_limits<int64_t>::max() - 7 * 86400) {
+    engine::LogError("AndroidManager::dealyUpLog(): \"AdjustEvent\"/\"FirstInstall\" is not a time");
     co_return;
   }
   t += 86400;

@@ -1,6 +1,5 @@
 #include "game/sdk/IOSManager.h"
 
-#include "engine/Engine.h"
 #include "game/framework/core/EngineLocal.h"
 
 IOSManager* IOSManager::Instance() { return StaticInstance<IOSManager>::Get(); }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "game/sdk/AdsSdkMgr.h"
 #include "game/sdk/AndroidManager.h"

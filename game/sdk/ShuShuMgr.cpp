@@ -1,6 +1,5 @@
 #include "game/sdk/ShuShuMgr.h"
 
-#include "engine/Engine.h"
 #include "game/framework/core/EngineLocal.h"
 
 ShuShuMgr* ShuShuMgr::Instance() { return StaticInstance<ShuShuMgr>::Get(); }

@@ -1,5 +1,6 @@
 #include "game/social/DBManager.h"
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "game/framework/core/EngineLocal.h"
 

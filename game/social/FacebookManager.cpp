@@ -1,5 +1,6 @@
 #include "game/social/FacebookManager.h"
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "game/framework/core/EngineLocal.h"
 

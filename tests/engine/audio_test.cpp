@@ -125,6 +125,24 @@ TEST_F(AudioTest, TheMixerRecordsWhatPlays) {
   EXPECT_EQ(mixer().Playing(), std::vector<AudioSource*>{&sfx});
 }
 
+TEST_F(AudioTest, TheRecordKeepsTheRecentCallsAndCountsEveryPlay) {
+  auto& s = Source(1, "sfx");
+  const size_t plays = AudioMixer::kRecentRecords * 3 + 7;
+  for (size_t i = 0; i < plays; ++i) {
+    s.SetVolume(static_cast<float>(i % 100) / 100);
+    s.Play();
+  }
+  s.Stop();
+  const auto& r = mixer().records();
+  ASSERT_EQ(r.size(), AudioMixer::kRecentRecords);
+  EXPECT_EQ(r.back().action, AudioRecord::Action::Stop);
+  EXPECT_EQ(r[r.size() - 2].volume, static_cast<float>((plays - 1) % 100) / 100);  // the newest play
+  EXPECT_EQ(mixer().PlayCount("Audio/test"), static_cast<int>(plays));
+  mixer().ClearRecords();
+  EXPECT_TRUE(mixer().records().empty());
+  EXPECT_EQ(mixer().PlayCount("Audio/test"), 0);
+}
+
 TEST_F(AudioTest, HiddenOrDestroyedSourcesFallSilent) {
   auto& a = Source(5, "a");
   auto& b = Source(5, "b");

@@ -267,6 +267,42 @@ TEST_F(SequenceTest, StopOneByTagOrByOwner) {
   EXPECT_EQ(Running(), 0u);
 }
 
+TEST_F(SequenceTest, HidingABranchStopsOnlyItsOwnersSequencesInStartOrder) {
+  auto& branch = eng().CreateObject("branch");
+  auto& leaf = eng().CreateObject("leaf", &branch.transform());
+  auto& deep = MakeOwner("deep");
+  deep.transform().SetParent(&leaf.transform());
+  auto& top = branch.AddComponent<Owner>();
+  auto& outside = MakeOwner("outside");
+  auto j = NewJournal();
+  // Each frame notes its end when stopped, so the order of the stops shows.
+  struct NoteOnEnd {
+    Journal j;
+    std::string id;
+    ~NoteOnEnd() { j->push_back("end " + id); }
+  };
+  auto body = [](Journal j, std::string id) -> Sequence {
+    NoteOnEnd note{j, std::move(id)};
+    co_await WaitForSeconds{10};
+  };
+  StartSequence(deep, body(j, "deep1"));
+  StartSequence(outside, body(j, "outside"));
+  StartSequence(top, body(j, "top"));
+  StartSequence(deep, body(j, "deep2"));
+  branch.SetActive(false);
+  EXPECT_EQ(*j, (std::vector<std::string>{"end deep1", "end top", "end deep2"}));
+  EXPECT_EQ(eng().System<SequenceRunner>().RunningCount(outside), 1u);
+  EXPECT_EQ(Running(), 1u);
+
+  // The runner's index follows owners made and destroyed after that.
+  branch.SetActive(true);
+  StartSequence(deep, body(j, "again"));
+  eng().Destroy(leaf);
+  Frames(1);
+  EXPECT_EQ(j->back(), "end again");
+  EXPECT_EQ(Running(), 1u);
+}
+
 TEST_F(SequenceTest, ASequenceMayStopItselfOrDestroyItsOwner) {
   auto& owner = MakeOwner();
   auto j = NewJournal();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Json.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;

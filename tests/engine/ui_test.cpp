@@ -151,6 +151,37 @@ TEST_F(UiTest, RootCanvasCoversTheScreenAndFollowsItsSize) {
   EXPECT_NEAR(ScreenOf(logo).y, 640, 1e-3);
 }
 
+TEST_F(UiTest, TheCanvasScaleFollowsTheScalerAndTheHierarchy) {
+  eng().app().screenWidth = 1440;
+  eng().app().screenHeight = 2560;
+  Canvas& outer = MakeCanvas();
+  auto& scaler = outer.gameObject().AddComponent<CanvasScaler>();
+  scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler.referenceResolution = {720, 1280};
+  Canvas& inner = MakeCanvas();
+  Frames(1);
+  EXPECT_FLOAT_EQ(outer.scaleFactor(), 2);
+  EXPECT_FLOAT_EQ(inner.scaleFactor(), 1);
+  scaler.referenceResolution = {360, 640};  // a field changed in place
+  EXPECT_FLOAT_EQ(outer.scaleFactor(), 4);
+  inner.transform().SetParent(&outer.transform());  // nested: the root's scale
+  EXPECT_FALSE(inner.isRootCanvas());
+  EXPECT_FLOAT_EQ(inner.scaleFactor(), 4);
+  outer.SetEnabled(false);  // a disabled canvas is no parent
+  EXPECT_TRUE(inner.isRootCanvas());
+  EXPECT_FLOAT_EQ(inner.scaleFactor(), 1);
+  outer.SetEnabled(true);
+  scaler.SetEnabled(false);
+  EXPECT_FLOAT_EQ(inner.scaleFactor(), 1);
+  scaler.SetEnabled(true);
+  eng().app().screenWidth = 720;
+  eng().app().screenHeight = 1280;
+  EXPECT_FLOAT_EQ(inner.scaleFactor(), 2);
+  eng().Destroy(scaler);
+  Frames(1);
+  EXPECT_FLOAT_EQ(inner.scaleFactor(), 1);
+}
+
 TEST_F(UiTest, RectLayoutKeepsAnchoredPositionsWhenTheParentResizes) {
   GameObject& parent = eng().CreateObject("parent");
   UIRect& p = RectOf(parent);

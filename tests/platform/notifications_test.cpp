@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/Application.h"
 #include "engine/Json.h"
 #include "platform/LocalNotifications.h"
 #include "platform/NativeBridge.h"

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <random>
 
+#include "game/app/GameIdentity.h"
+
 namespace testsupport {
 
 TempDir::TempDir() {
@@ -26,6 +28,7 @@ EngineFixture::~EngineFixture() { engine_.reset(); }
 
 engine::EngineOptions EngineFixture::Options() const {
   engine::EngineOptions o;
+  ApplyGameIdentity(o);
   o.persistentDataPath = (dir_.path() / "data").string();
   o.cachePath = (dir_.path() / "cache").string();
   o.randomSeed = 12345;

@@ -6,12 +6,14 @@
 #include "engine/Camera.h"
 #include "engine/Json.h"
 #include "game/app/GameScenes.h"
+#include "game/board/BoardAssets.h"
 #include "game/board/BoardTemplates.h"
 #include "game/board/Candy.h"
 #include "game/board/GameManage.h"
 #include "game/board/LevelManage.h"
 #include "game/board_rules/Floor.h"
 #include "game/board_rules/Layers.h"
+#include "game/framework/audio/AudioPlayManager.h"
 #include "game/framework/tables/DataManage.h"
 
 namespace testsupport {
@@ -100,9 +102,10 @@ std::string TestGameObjTable() {
       "key,id,s_ResName,s_EditResName,s_ResName2,b_Change,b_Drop,b_ByGroundRemove,"
       "b_RemoveByGroundSkill,b_RemoveBySkill,i_Function,s_NextLevelKey,s_Anim,s_SoundName\n"
       "string,int,string,string,string,string,string,string,string,string,int,string,string,string\n";
-  auto row = [&t](const std::string& key, int id, const char* change, const char* drop, int function) {
+  auto row = [&t](const std::string& key, int id, const char* change, const char* drop, int function,
+                  const std::string& anim = "") {
     t += key + "," + std::to_string(id) + ",candy_" + key + ",,," + change + "," + drop + ",1,0,1," +
-         std::to_string(function) + ",,,\n";
+         std::to_string(function) + ",," + anim + ",\n";
   };
   const char* colours[] = {"A", "B", "C", "D", "E", "F"};
   for (int i = 0; i < 6; ++i) row(colours[i], i, "1", "1", 0);
@@ -111,7 +114,7 @@ std::string TestGameObjTable() {
   for (int i = 1; i <= 4; ++i) row("Z" + std::to_string(i), 20 + i, "0", "0", 0);
   row("Y1", 31, "0", "0", 1);
   row("Y2", 32, "0", "0", 1);
-  row("J", 40, "1", "1", 2);
+  row("J", 40, "1", "1", 2, "GameScene/GameObj/Anim/Trapped/trapped_");
   row("H", 41, "0", "0", 0);
   row("CM", 42, "0", "0", 3);
   row("YU1", 43, "1", "1", 5);
@@ -124,7 +127,9 @@ std::string TestGameObjTable() {
   row("MFG2", 50, "1", "1", 6);
   row("MB", 51, "0", "0", 7);
   row("MQ", 52, "0", "0", 0);
-  for (int i = 1; i <= 10; ++i) row("SJ" + std::to_string(i), 52 + i, "0", "0", i <= 5 ? 8 : 9);
+  for (int i = 1; i <= 10; ++i)
+    row("SJ" + std::to_string(i), 52 + i, "0", "0", i <= 5 ? 8 : 9,
+        i <= 5 ? "GameScene/GameObj/Anim/Pot/pot_1" : "GameScene/GameObj/Anim/Pot/pot_2");
   return t;
 }
 
@@ -142,8 +147,10 @@ std::string TestGameFloorTable() {
 
 ScriptedBoardFixture::ScriptedBoardFixture() {
   StartRelay();
+  AudioPlayManager::Init();
   eng().assets().RegisterText("Data/GameData/GameObj", TestGameObjTable());
   eng().assets().RegisterText("Data/GameData/GameFloor", TestGameFloorTable());
+  RegisterBoardAssets(eng().assets());
   RegisterBoardTemplates(eng().assets());
   RegisterGameScenes(eng());
   eng().LoadSceneImmediate("GameScene");
@@ -238,7 +245,9 @@ void ScriptedBoardFixture::Record() {
     for (int c = 0; c < b->CandyObjArray.cols(); ++c) {
       Candy* piece = b->GetCandy(r, c);
       if (!piece) continue;
-      const uint64_t recycle = piece->gameObject().GetComponent<PoolObject>()->recycleCount();
+      // A piece a test put on the board by hand may have no pool.
+      const PoolObject* pool = piece->gameObject().GetComponent<PoolObject>();
+      const uint64_t recycle = pool ? pool->recycleCount() : 0;
       const auto old = std::find_if(seen_.begin(), seen_.end(),
                                     [&](const Seen& s) { return s.piece.get() == piece && s.recycle == recycle; });
       if (old == seen_.end() || old->state != piece->state)

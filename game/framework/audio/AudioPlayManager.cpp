@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/Application.h"
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Sequence.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "game/framework/audio/AudioPlayManager.h"
 

@@ -4,12 +4,14 @@
 // The game's statics (the timer list, the event bus, the pool, the singletons' instances) live in the current
 // engine rather than in process globals: a restart of the engine (and every test's fresh engine) starts them
 // empty, and nothing outlives the objects it refers to. EngineLocal<T>() gives the current engine's T, created
-// (value-initialised) on first use and destroyed with the engine. Main thread only.
+// (value-initialised) on first use and destroyed with the engine. Each engine from its own thread: several
+// engines may run side by side, one per thread.
 //
 // A T's destructor runs while the engine tears its systems down: it must not reach other engine-locals.
 
-#include <atomic>
+#include <cstdint>
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 
 namespace detail {
@@ -17,26 +19,26 @@ namespace detail {
 template <class T>
 class EngineLocalSlot final : public engine::EngineSystem {
  public:
-  explicit EngineLocalSlot(engine::Engine& eng) : engine_(&eng) {}
-  ~EngineLocalSlot() override {
-    EngineLocalSlot* self = this;
-    cache_.compare_exchange_strong(self, nullptr);
-  }
+  explicit EngineLocalSlot(engine::Engine&) {}
 
   T value{};
-  engine::Engine* const engine_;
-  // The slot found last; spares the engine's system lookup on every access.
-  static inline std::atomic<EngineLocalSlot*> cache_{nullptr};
+  // The slot this thread found last, with its engine's id (never reused, unlike an address): spares the
+  // engine's system lookup on every access, and a slot of an engine gone is never matched again.
+  struct Cache {
+    uint64_t engine = 0;
+    EngineLocalSlot* slot = nullptr;
+  };
+  static inline thread_local Cache cache_;
 };
 
 }  // namespace detail
 
 template <class T>
 T& EngineLocal(engine::Engine& eng) {
-  auto* cached = detail::EngineLocalSlot<T>::cache_.load(std::memory_order_relaxed);
-  if (cached && cached->engine_ == &eng) return cached->value;
+  auto& cache = detail::EngineLocalSlot<T>::cache_;
+  if (cache.engine == eng.id()) return cache.slot->value;
   auto& slot = eng.System<detail::EngineLocalSlot<T>>();
-  detail::EngineLocalSlot<T>::cache_.store(&slot, std::memory_order_relaxed);
+  cache = {eng.id(), &slot};
   return slot.value;
 }
 

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "engine/Application.h"
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "game/app/ApplicationManager.h"
 #include "game/framework/core/EngineLocal.h"

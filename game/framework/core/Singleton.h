@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/TypeName.h"

@@ -3,7 +3,7 @@
 // input layer.
 
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/UIEvent.h"
+#include "engine/ui/WidgetEvent.h"
 #include "game/framework/input/InputEvents.h"
 
 // Reports PressDown on a press, PressUp on the release, and LongPress once per press after the pointer has
@@ -16,7 +16,7 @@ class LongPressAcceptor : public engine::Component,
   float m_Timer = 0;
   bool isPress = false;
   bool isDispatch = false;
-  engine::UIEvent<InputUIEventType> OnLongPress;
+  engine::WidgetEvent<InputUIEventType> OnLongPress;
 
   void OnPointerDown(engine::PointerEventData& e) override;
   void OnPointerUp(engine::PointerEventData& e) override;
@@ -29,9 +29,9 @@ class DragAcceptor : public engine::Component,
                      public engine::DragReceiver,
                      public engine::EndDragReceiver {
  public:
-  engine::UIEvent<engine::PointerEventData&> onBeginDrag;
-  engine::UIEvent<engine::PointerEventData&> onDrag;
-  engine::UIEvent<engine::PointerEventData&> onEndDrag;
+  engine::WidgetEvent<engine::PointerEventData&> onBeginDrag;
+  engine::WidgetEvent<engine::PointerEventData&> onDrag;
+  engine::WidgetEvent<engine::PointerEventData&> onEndDrag;
 
   void OnBeginDrag(engine::PointerEventData& e) override { onBeginDrag.Invoke(e); }
   void OnDrag(engine::PointerEventData& e) override { onDrag.Invoke(e); }

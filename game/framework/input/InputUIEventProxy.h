@@ -8,9 +8,9 @@
 
 #include "engine/Object.h"
 #include "engine/ui/Controls.h"
-#include "game/framework/pool/HeapObjectPool.h"
 #include "game/framework/input/InputAcceptors.h"
 #include "game/framework/input/InputManager.h"
+#include "game/framework/pool/HeapObjectPool.h"
 
 class InputEventRegisterInfo : public std::enable_shared_from_this<InputEventRegisterInfo> {
  public:
@@ -85,7 +85,7 @@ class InputDragRegisterInfoOf final : public InputEventRegisterInfoOf<T> {
   }
 
  private:
-  static engine::UIEvent<engine::PointerEventData&>& Event(DragAcceptor& comp) {
+  static engine::WidgetEvent<engine::PointerEventData&>& Event(DragAcceptor& comp) {
     if constexpr (Kind == DragCallbackKind::BeginDrag) return comp.onBeginDrag;
     if constexpr (Kind == DragCallbackKind::Drag) return comp.onDrag;
     if constexpr (Kind == DragCallbackKind::EndDrag) return comp.onEndDrag;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <typeinfo>
 
+#include "engine/Application.h"
+#include "engine/Current.h"
 #include "engine/Log.h"
 #include "game/app/ApplicationManager.h"
 #include "game/framework/core/EngineLocal.h"

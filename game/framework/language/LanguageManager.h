@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Application.h"
 #include "game/framework/core/ObjectArray.h"
 #include "game/framework/tables/DataTable.h"
 #include "game/gamedata/tables/DataLanguageEN.h"

@@ -6,11 +6,12 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/framework/core/EngineLocal.h"
-#include "game/framework/pool/ResourceManager.h"
 #include "game/framework/core/Timer.h"
+#include "game/framework/pool/ResourceManager.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::string WithoutClone(std::string name) {
 }
 
 engine::GameObject& Instantiate(const engine::TemplateAsset& prefab) {
-  engine::GameObject& obj = prefab.builder(engine::Current(), nullptr);
+  engine::GameObject& obj = engine::Current().Instantiate(prefab);
   obj.SetName(prefab.name);
   return obj;
 }

@@ -1,5 +1,6 @@
 #include "game/framework/pool/ResourceIOTool.h"
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/framework/core/EngineLocal.h"

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 
 engine::WriteResult FileTool::CreatFilePath(std::string_view filePath) {

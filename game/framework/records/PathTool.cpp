@@ -1,5 +1,6 @@
 #include "game/framework/records/PathTool.h"
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 
 std::string PathTool::GetPath(ResLoadLocation location) {

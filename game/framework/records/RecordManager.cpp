@@ -4,13 +4,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/framework/core/EngineLocal.h"
+#include "game/framework/pool/ResourceIOTool.h"
 #include "game/framework/records/FileTool.h"
 #include "game/framework/records/JsonTool.h"
 #include "game/framework/records/PathTool.h"
-#include "game/framework/pool/ResourceIOTool.h"
 
 struct RecordManager::Cached {
   RecordTable table;

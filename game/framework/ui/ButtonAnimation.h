@@ -10,7 +10,7 @@
 #include "engine/Object.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/UIEvent.h"
+#include "engine/ui/WidgetEvent.h"
 #include "game/framework/core/ObjectArray.h"
 
 namespace engine {
@@ -40,7 +40,7 @@ class ButtonAnimation : public engine::Component,
   engine::Handle<engine::SkeletonAnimator> Animation;
   engine::Handle<engine::SkeletonAnimator> animationState;
   std::string AnimationStaticName;
-  engine::UIEvent<> m_OnClick;
+  engine::WidgetEvent<> m_OnClick;
 
   bool isCallBack = false;
   bool isPointDown = false;

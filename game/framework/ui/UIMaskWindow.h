@@ -6,7 +6,10 @@
 
 class UIMaskWindow : public UIWindowBase {
  public:
-  void OnOpen() override {}
+  // Counts the openings, so that whoever opened the mask can tell whether it is still that opening.
+  int openings = 0;
+
+  void OnOpen() override { ++openings; }
   void OnRefresh() override {}
   engine::Sequence EnterAnim(UIAnimCallBack animComplete, UICallBack callBack, ObjectArray objs) override;
   engine::Sequence PauserAnim(UIAnimCallBack animComplete, UICallBack callBack, ObjectArray objs) override;

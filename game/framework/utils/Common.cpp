@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/Clock.h"
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/UI.h"
 

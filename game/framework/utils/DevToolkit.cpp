@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/UI.h"

@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "engine/Animator.h"
+#include "engine/Application.h"
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Http.h"
 #include "engine/Log.h"

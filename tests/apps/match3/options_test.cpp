@@ -59,6 +59,9 @@ TEST(CommandLine, BadValuesAndUnknownOptionsExitTwoWithOneLineNamingTheOptionAnd
       {Split("--seed 4294967296"), seed + "\"4294967296\""},
       {Split("--change-scene Nowhere"), scene + "\"Nowhere\""},
       {Split("--change-scene LoadingScene"), scene + "\"LoadingScene\""},
+      {Split("--press LevelSceneBtn.Nothing"),
+       "--press takes LevelSceneBtn. followed by a handler of the map's buttons (PlayGame, ClickShop, ...), not "
+       "\"LevelSceneBtn.Nothing\""},
       {Split("--store success,maybe"),
        "--store takes answers separated by commas: success, cancel, failure, error, pending, duplicate or forged, "
        "not \"success,maybe\""},
@@ -115,13 +118,14 @@ TEST(CommandLine, GoodValuesAreTakenAsGiven) {
   }
   const match3app::CommandLine all = ParseCommandLine(
       Split("--seed 4294967295 --data /tmp/m3 --dev --accept-privacy --change-scene GameScene --change-scene "
-            "LevelScene --seed 0 --store pending,success"));
+            "LevelScene --seed 0 --store pending,success --press LevelSceneBtn.PlayGame"));
   ASSERT_TRUE(all.options) << all.err;
   EXPECT_EQ(all.options->seed, 0u);  // the last one counts
   EXPECT_EQ(all.options->dataDir, "/tmp/m3");
   EXPECT_TRUE(all.options->development);
   EXPECT_TRUE(all.options->acceptPrivacy);
   EXPECT_EQ(all.options->changes, (std::deque<std::string>{"GameScene", "LevelScene"}));
+  EXPECT_EQ(all.options->presses, (std::deque<std::string>{"PlayGame"}));
   EXPECT_EQ(all.options->store,
             (std::vector<platform::StoreAnswer>{platform::StoreAnswer::Pending, platform::StoreAnswer::Success}));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/AnimationCurve.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/ui/Canvas.h"
@@ -18,10 +19,10 @@
 #include "game/app/MainWindow.h"
 #include "game/app/TransitionManager.h"
 #include "game/board/GameManage.h"
-#include "game/framework/ui/ButtonAnimation.h"
 #include "game/framework/core/GlobalEvent.h"
-#include "game/framework/records/RecordManager.h"
 #include "game/framework/core/Timer.h"
+#include "game/framework/records/RecordManager.h"
+#include "game/framework/ui/ButtonAnimation.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/gamedata/CountDownTimerManager.h"
 #include "game/gamedata/UserData.h"
@@ -388,10 +389,11 @@ TEST_F(SceneFlowTest, EveryLaterStartGoesToTheMapAfterTheWait) {
     EXPECT_EQ(UIManager::GetUI("PrivacyPolicyWindow"), nullptr);
     Seconds(1.1);
     EXPECT_EQ(*loads_, Loads{"MainScene"});
+    EXPECT_TRUE(UserData::Instance().initGame);  // the map's first visit of the run is still ahead
     Seconds(0.15);
     EXPECT_EQ(*loads_, (Loads{"MainScene", "LevelScene"})) << "initgame " << c.initgame << ", " << c.levelsPassed;
     EXPECT_EQ(RecordManager::GetBoolRecord("UserData", "initgame", true), c.initgame);
-    EXPECT_TRUE(UserData::Instance().initGame);  // the map's first visit of the run is still ahead
+    EXPECT_FALSE(UserData::Instance().initGame);  // arriving on the map ended it
   }
 }
 
@@ -458,8 +460,14 @@ TEST_F(SceneFlowTest, TheMapRaisesTheButtonBeat) {
 
 TEST_F(SceneFlowTest, SceneButtonsGoBetweenTheMapAndALevel) {
   BootToMap();
-  // A tap on the map's play button (720 x 1280 screen: 400 below the centre), through the cover's canvas.
-  eng().System<engine::Input>().Tap({360, 240});
+  // A tap on the map's play button (720 x 1280 screen: 380 below the centre) opens the start window, whose
+  // button starts the level.
+  Seconds(0.1);
+  eng().System<engine::Input>().Tap({360, 260});
+  Seconds(0.5);
+  UIWindowBase* start = UIManager::GetUI("PlayWindow");
+  ASSERT_NE(start, nullptr);
+  Click(start->transform().Find("Content/Btn_Start")->gameObject());
   ASSERT_TRUE(RunUntilSettled("GameScene"));
   Click(SceneButton("Btn_Back"));
   ASSERT_TRUE(RunUntilSettled("LevelScene"));

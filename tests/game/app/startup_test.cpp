@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
 #include "game/app/ApplicationManager.h"
 #include "game/app/GameEntry.h"
 #include "game/app/GameSetup.h"

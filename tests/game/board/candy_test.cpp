@@ -24,6 +24,13 @@ class OpenCover : public Top {
   bool isDownMatch() override { return true; }
 };
 
+// A pooled piece with a picture that counts its trips off the board.
+class PoppingPiece : public Candy {
+ public:
+  int removed = 0;
+  void RemoveFromList() override { ++removed; }
+};
+
 class CandyTest : public testsupport::ScriptedBoardFixture {
  protected:
   Candy& At(int r, int c) {
@@ -215,6 +222,26 @@ TEST_F(CandyTest, ThePieceTemplateWiresItsViewAndItsPoolHooksHideAParkedPiece) {
   GameObjectManager::DestroyPoolObject(*piece.GetComponent<PoolObject>());
   EXPECT_FALSE(piece.candySprite->enabled());
   EXPECT_FALSE(piece.candySkillSprite->enabled());
+}
+
+TEST_F(CandyTest, TheRemovalPopEndsOffTheBoardUnlessThePieceWasParkedMeanwhile) {
+  auto make = [&]() -> PoppingPiece& {
+    engine::GameObject& obj = eng().CreateObject("PoppingPiece");
+    engine::GameObject& render = eng().CreateObject("Render", &obj.transform());
+    obj.AddComponent<PoolObject>();
+    auto& piece = obj.AddComponent<PoppingPiece>();
+    piece.candySprite = &render.AddComponent<engine::SpriteRenderer>();
+    return piece;
+  };
+  PoppingPiece& kept = make();
+  PoppingPiece& parked = make();
+  kept.RemoveObj(true);
+  parked.RemoveObj(true);
+  EXPECT_EQ(kept.removed, 0) << "the pop plays first";
+  GameObjectManager::DestroyPoolObject(*parked.GetComponent<PoolObject>());
+  RunUntil(eng().clock().time() + 0.1);
+  EXPECT_EQ(kept.removed, 1);
+  EXPECT_EQ(parked.removed, 0) << "a piece back in the pool is not taken off the board again";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/board/CandyManage.h"
 #include "game/board/GameManage.h"
 #include "game/board/LevelManage.h"
+#include "game/framework/pool/GameObjectManager.h"
 #include "tests/support/ScriptedBoard.h"
 
 namespace {
@@ -34,6 +35,16 @@ class RecordingPiece : public Candy {
   void RemoveByGround(bool removeBySkill, SkillType, int) override {
     ++hits;
     lastBySkill = removeBySkill;
+  }
+};
+
+// A pooled piece whose side hit sends another piece back to the pool.
+class ParkingPiece : public RecordingPiece {
+ public:
+  engine::Handle<PoolObject> parks;
+  void RemoveByGround(bool removeBySkill, SkillType skill, int byCandyType) override {
+    RecordingPiece::RemoveByGround(removeBySkill, skill, byCandyType);
+    if (PoolObject* other = parks.get()) GameObjectManager::DestroyPoolObject(*other);
   }
 };
 
@@ -207,6 +218,30 @@ TEST_F(FillingTest, TheSideHitSkipsACakeLockedAndMovingNeighboursAndPassesTheSki
   EXPECT_EQ(up.hits, 2) << "a cake hits nobody";
   CandyManage::Instance().CheckRemoveGround(0, 0, SkillType::SkillH, 0);  // an empty cell
   EXPECT_EQ(left.hits, 0);
+}
+
+TEST_F(FillingTest, TheSideHitSkipsANeighbourParkedByAnEarlierHit) {
+  BoardSpec spec;
+  spec.obj = ". .\n. .\n";
+  spec.floor = "K K\nK K\n";
+  Build(spec);
+  auto pooled = [&](int r, int c) -> ParkingPiece& {
+    engine::GameObject& obj = eng().CreateObject("ParkingPiece");
+    obj.AddComponent<PoolObject>();
+    auto& piece = obj.AddComponent<ParkingPiece>();
+    piece.row = r;
+    piece.col = c;
+    piece.key = "B";
+    board().SetCandy(r, c, &piece);
+    return piece;
+  };
+  Place(0, 0, "A");
+  ParkingPiece& up = pooled(1, 0);
+  ParkingPiece& right = pooled(0, 1);
+  up.parks = right.GetComponent<PoolObject>();
+  CandyManage::Instance().CheckRemoveGround(0, 0, SkillType::None, 0);
+  EXPECT_EQ(up.hits, 1);
+  EXPECT_EQ(right.hits, 0) << "a piece back in the pool takes no hit";
 }
 
 TEST_F(FillingTest, TheNeighbourByDirection) {

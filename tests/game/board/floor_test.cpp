@@ -122,6 +122,21 @@ TEST_F(FloorTest, APooledFloorComesBackBare) {
   EXPECT_EQ(first->transform().childCount(), 0);
 }
 
+TEST_F(FloorTest, APooledFloorAsksTheNextLevelForTheTargetDrop) {
+  BoardSpec spec;
+  spec.obj = "A\n";
+  spec.floor = "N#0#1\n";
+  Build(spec);
+  engine::Handle<Floor> first(board().GetFloor(0, 0));
+  EXPECT_TRUE(first->isCanyFallTarget4());
+  board().ExitGame();
+  spec.floor = "N#0#0\n";
+  spec.level = 2;
+  Build(spec);
+  ASSERT_EQ(board().GetFloor(0, 0), first.get()) << "the same floor object, reused";
+  EXPECT_FALSE(first->isCanyFallTarget4());
+}
+
 TEST_F(FloorTest, FindUpIsOpenUntilAPieceThatCannotDropOrAFloorThatStopsFalls) {
   BoardSpec spec;
   spec.obj = "A A A\nS1 A A\nA A A\n";

@@ -174,6 +174,14 @@ TEST_F(LevelFileTest, ABrokenFileIsOneErrorNamingFileAndKeyAndChangesNothing) {
        "gemSpawnChance: is empty"},
       {"unknown floor", [](engine::Json& j) { j["board"]["floor"][0][0] = "Q#0#0"; }, "",
        "board.floor[0][0]: floor kind \"Q\""},
+      {"board far wider than its rows", [](engine::Json& j) { j["board"]["visibleSize"]["width"] = 2000000000; }, "",
+       "board.floor[0]: has 2 cells"},
+      {"negative weight", [](engine::Json& j) { j["gemSpawnChance"]["B"] = -1; }, "", "gemSpawnChance.B: is negative"},
+      {"weights past a draw's range",
+       [](engine::Json& j) {
+         j["gemSpawnChance"] = {{"A", 2147483000}, {"B", 1000}, {"C", 1}, {"D", 1}};
+       },
+       "", "gemSpawnChance: the weights add up to more than"},
   };
   for (const Case& c : cases) {
     std::string text = c.text;

@@ -80,4 +80,18 @@ TEST_F(ScriptedBoardTest, TheTimelineRecordsStatesAndHoldsOnTheFirstFrameAtOrPas
   EXPECT_LT(eng().clock().time(), t0 + 0.1 + 1.0 / 60);
 }
 
+TEST_F(ScriptedBoardTest, APiecePutOnTheBoardByHandIsRecordedToo) {
+  BoardSpec spec;
+  spec.obj = ". B\n";
+  spec.floor = "K N\n";
+  Build(spec);
+  auto& piece = eng().CreateObject("piece").AddComponent<Candy>();
+  piece.key = "A";
+  board().SetCandy(0, 0, &piece);
+  Frame();
+  bool seen = false;
+  for (const auto& e : timeline()) seen |= e.what == "A (0, 0) None";
+  EXPECT_TRUE(seen) << PrintTimeline();
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // An engine with the frame relay running (ApplicationManager::Init) in a development run, so that the
 // framework's errors reach the captured log.
 
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "game/app/ApplicationManager.h"
 #include "tests/support/EngineFixture.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
 #include "game/app/GameEntry.h"
 #include "game/framework/audio/AudioPlayManager.h"
 #include "game/framework/records/RecordManager.h"

@@ -282,3 +282,27 @@ TEST_F(ButtonTest, DisabledBreathingButtonOnlyShowsItsGlowOnTheBeat) {
 }
 
 }  // namespace
+
+namespace {
+
+// Made by a template, as the game's windows make their buttons: the builder sets the skeleton after adding
+// the feel, and the feel's creation step sees it.
+TEST_F(ButtonTest, AButtonFromATemplateTakesItsSkeletonWhenCreated) {
+  eng().assets().RegisterTemplate(
+      "UI/Test/ChestButton", [](engine::Engine& e, engine::Transform* parent) -> engine::GameObject& {
+        engine::GameObject& o = e.CreateObject("ChestButton", parent);
+        engine::RectOf(o).SetSizeDelta({100, 100});
+        o.AddComponent<engine::Image>();
+        auto& b = o.AddComponent<ButtonAnimation>(BtnType::STATIC, BtnState::Nomal);
+        b.Animation = &e.CreateObject("Skeleton", &o.transform()).AddComponent<engine::UISkeleton>();
+        return o;
+      });
+  engine::GameObject* o = eng().Instantiate("UI/Test/ChestButton", &canvas_->transform());
+  ASSERT_NE(o, nullptr);
+  auto* b = o->GetComponent<ButtonAnimation>();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->animationState, b->Animation);
+  EXPECT_TRUE(b->animationState);
+}
+
+}  // namespace

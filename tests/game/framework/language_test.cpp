@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
 #include "engine/ui/Graphic.h"
 #include "game/framework/core/GlobalEvent.h"
 #include "game/framework/language/LanguageComponent.h"

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Application.h"
 #include "game/framework/core/GlobalEvent.h"
 #include "game/framework/core/MemoryManager.h"
 #include "tests/game/framework/FrameworkFixture.h"

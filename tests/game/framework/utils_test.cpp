@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Animator.h"
+#include "engine/Application.h"
 #include "engine/Http.h"
 #include "engine/UI.h"
 #include "game/framework/utils/Common.h"

@@ -64,6 +64,17 @@ std::map<std::string_view, TableRules> BuildRules() {
 
   r["Audio"].columns = {Rule("name", Kind::ClipName), Rule("use", Kind::NonEmpty)};
   r["ChampionLevel"].columns = {IntRule("Level", 1, 1500)};
+  // The shop page makes a bundle row of Type 1 and a coin row of Type 2; the piggy bank (3) has its own window.
+  r["ConfigGameShop"].columns = {IntRule("Type", 1, 3)};
+  r["ConfigGameShop"].extra = [](const Context&, const TableShape& shape, const TableFile& file, const auto& report) {
+    for (size_t k = 0; k < file.rows.size() && k < shape.keys.size(); ++k) {
+      if (file.rows[k].size() < 2) continue;
+      const std::string_view key = shape.keys[k];
+      const std::string_view want = key.starts_with("shop") ? "1" : key.starts_with("gold") ? "2" : "3";
+      if (file.rows[k][1] != want)
+        report(file.lineOfRow[k], "row " + std::string(key) + ": Type is " + std::string(want));
+    }
+  };
 
   r["LanguageEN"].columns = {Rule("Text", Kind::NonEmpty)};
   r["LanguageEN"].extra = [](const Context&, const TableShape& shape, const TableFile& file, const auto& report) {

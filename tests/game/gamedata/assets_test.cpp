@@ -101,6 +101,7 @@ TEST(TableValidatorTest, ReportsBrokenFilesWithFileAndLine) {
   const tablecheck::TableShape& audio = *tablecheck::FindTable("Audio");
   const tablecheck::TableShape& champion = *tablecheck::FindTable("ChampionLevel");
   const tablecheck::TableShape& gameObj = *tablecheck::FindTable("GameObj");
+  const tablecheck::TableShape& shop = *tablecheck::FindTable("ConfigGameShop");
 
   auto valid = [](const tablecheck::TableShape& shape, std::string firstCellSuffix = "") {
     std::vector<std::string> lines;
@@ -135,6 +136,16 @@ TEST(TableValidatorTest, ReportsBrokenFilesWithFileAndLine) {
   wrongKey[2] = "A2,7";
   auto comma = valid(gameObj);
   comma[3] += ",x";
+  auto shopTypes = valid(shop);
+  for (size_t line = 2; line < shopTypes.size(); ++line) {
+    const std::string key = shopTypes[line].substr(0, shopTypes[line].find(','));
+    const std::string type = key.starts_with("shop") ? "1" : key.starts_with("gold") ? "2" : "3";
+    shopTypes[line].replace(key.size() + 1, 4, type);
+  }
+  auto shopBundleAsCoins = shopTypes;
+  shopBundleAsCoins[3].replace(6, 1, "2");  // shop2
+  auto shopUnknownType = shopTypes;
+  shopUnknownType[14].replace(10, 1, "4");  // PiggyBank
   auto missing = champion0;
   missing.pop_back();
   auto extra = champion0;
@@ -147,6 +158,8 @@ TEST(TableValidatorTest, ReportsBrokenFilesWithFileAndLine) {
       {&champion, join(missing, "\n"), "Data/GameData/ChampionLevel.csv:301: 301 lines; 300 rows need 302"},
       {&champion, join(extra, "\n"), "Data/GameData/ChampionLevel.csv:303: a line after the last row"},
       {&gameObj, join(comma, "\n"), "Data/GameData/GameObj.csv:4: row B: 15 cells; 14 columns"},
+      {&shop, join(shopBundleAsCoins, "\n"), "Data/GameData/ConfigGameShop.csv:4: row shop2: Type is 1"},
+      {&shop, join(shopUnknownType, "\n"), "Data/GameData/ConfigGameShop.csv:15: column Type \"4\": outside 1..3"},
       {&audio, join(valid(audio), "\n"), "Data/GameData/Audio.csv:3: column name \"text\": Audio/text is not in"},
   };
   for (const Case& c : cases) {

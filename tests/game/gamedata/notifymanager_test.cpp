@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
 #include "platform/LocalNotifications.h"
 #include "tests/support/EngineFixture.h"
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/Sequence.h"
 #include "game/framework/records/RecordManager.h"
 #include "game/gamedata/UserData.h"
@@ -44,6 +46,26 @@ TEST_F(AndroidManagerTest, AOnceEventGoesOutOnceWhenReadyAndOnlineAndIsCountedOt
   Offline();
   android().SendFirebaseEventNormal("IAP_20");
   EXPECT_EQ(cache().GetInt("IAP_20"), 1);
+}
+
+TEST_F(AndroidManagerTest, AnUnreadableOnceFlagCountsAsNotSentYet) {
+  Boot();
+  android().bFirebaseCheckDependenciesFinish.Set();
+  RecordManager::SaveRecord(UserData::kUserDataTable, "SignIn_5", "maybe");  // a damaged record
+  EXPECT_NO_THROW(android().SendFirebaseEventOnce("SignIn_5"));
+  EXPECT_TRUE(Logged("SignIn_5"));
+  EXPECT_EQ(Count(sent(), "SignIn_5"), 1);
+  EXPECT_FALSE(OnceFlag("SignIn_5"));
+}
+
+TEST_F(AndroidManagerTest, ACountAtTheTopOfItsRangeStaysThere) {
+  Boot();  // not ready: both kinds are counted
+  for (const char* e : {"IAP_20", "SignIn_4"}) {
+    cache().SetInt(e, std::numeric_limits<int>::max());  // a damaged settings file
+    android().SendFirebaseEventNormal(e);
+    android().SendFirebaseEventOnce(e);
+    EXPECT_EQ(cache().GetInt(e), std::numeric_limits<int>::max()) << e;
+  }
 }
 
 TEST_F(AndroidManagerTest, NormalEventsAreDroppedInTheWindowsEditor) {
@@ -147,6 +169,18 @@ TEST_F(LaunchDayTest, OpenDayEventsCountConsecutiveDaysFromTheInstallDay) {
   EXPECT_FALSE(RecordManager::GetBoolRecord(AndroidManager::kAdjustEventTable, "Launch_20260104", false));
 }
 
+TEST_F(LaunchDayTest, AnInstallTimeThatIsNoTimeEndsTheRoutineWithAnError) {
+  for (const char* stored : {"soon", "9223372036854775807"}) {
+    Restart();
+    RecordManager::SaveRecord(AndroidManager::kAdjustEventTable, "FirstInstall", std::string_view(stored));
+    Boot(engine::PlatformKind::Android, platform::DependencyStatus::Available);
+    WaitUntilReady();
+    Seconds(1);
+    EXPECT_TRUE(Logged("\"FirstInstall\" is not a time")) << stored;
+    EXPECT_EQ(Count(sent(), "OpenDay2"), 0) << stored;
+  }
+}
+
 TEST_F(AndroidManagerTest, FocusGainsKeepOneWaitingRoutineAndStillMarkTheDay) {
   Boot();  // the core never becomes ready
   auto& runner = eng().System<engine::SequenceRunner>();
@@ -214,6 +248,24 @@ TEST_F(AndroidManagerTest, AdInitSetsTheFlagsFromTheWorkerAndReplaysOnTheMainThr
   EXPECT_FALSE(android().bFirebaseCheckDependenciesFinish);
   EXPECT_FALSE(eng().FindObjectOfType<AdInit>()->firebaseIsReady());
   EXPECT_EQ(cache().GetInt("Level_150"), 1);
+}
+
+TEST_F(AndroidManagerTest, TheReplayOutlivesTheFirstScene) {
+  RecordManager::SaveRecord(UserData::kUserDataTable, "IsShowPrivacyPolic", false);  // the first scene moves on
+  cache().SetInt("Level_200", 6);                                                    // three seconds of replay
+  Boot(engine::PlatformKind::Android, platform::DependencyStatus::Available);
+  WaitUntilReady();
+  Seconds(4);
+  EXPECT_NE(eng().activeSceneName(), "MainScene");
+  EXPECT_EQ(Count(sent(), "Level_200"), 6);
+  EXPECT_FALSE(cache().HasKey("Level_200"));
+  // Coming back to the first scene starts no second check and no second replay.
+  cache().SetInt("Level_200", 1);
+  eng().LoadScene("MainScene");
+  Seconds(1);
+  EXPECT_EQ(eng().activeSceneName(), "MainScene");
+  EXPECT_EQ(core().CheckCount(), 1);
+  EXPECT_EQ(cache().GetInt("Level_200"), 1);
 }
 
 TEST_F(AndroidManagerTest, AttributionNamesAreTheMemberNames) {

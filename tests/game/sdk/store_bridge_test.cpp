@@ -200,6 +200,10 @@ TEST_F(StoreBridgeTest, NoLogHoldsARecordOrASignature) {
   Frames(2);
   const auto& results = android().PurchaseResults();
   ASSERT_EQ(results.size(), 4u);  // the duplicate twice, the forged one, the one that came again
+  // A record sent where a price belongs is not logged either.
+  Post("GoogleIAP", "JavaCallGetPrice", results[0].text);
+  Post("GoogleIAP", "JavaCallGetPrice", results[0].text + "*0.99");
+  Post("GoogleIAP", "JavaCallGetPrice", "match3.coins.1*" + results[2].text);
   for (const auto& r : results) {
     ASSERT_EQ(r.kind, AndroidManager::PurchaseResult::Kind::Success);
     auto record = platform::PurchaseRecord::Parse(r.text);

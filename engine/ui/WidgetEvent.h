@@ -13,7 +13,7 @@
 namespace engine {
 
 template <class... Args>
-class UIEvent {
+class WidgetEvent {
  public:
   using Handler = std::function<void(Args...)>;
 
