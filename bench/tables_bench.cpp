@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "game/gamedata/ConfigTables.h"
+#include "game/gamedata/tables/DataPlotTalk.h"
 
 namespace {
 

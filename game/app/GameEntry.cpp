@@ -14,9 +14,9 @@
 #include "game/framework/pool/GameObjectManager.h"
 #include "game/framework/pool/ResourceManager.h"
 #include "game/framework/records/RecordManager.h"
-#include "game/gamedata/ConfigTables.h"
 #include "game/gamedata/CountDownTimerManager.h"
 #include "game/gamedata/UserData.h"
+#include "game/gamedata/tables/DataAudio.h"
 #include "game/sdk/AliyunLog.h"
 #include "platform/SocialNetworkSdk.h"
 

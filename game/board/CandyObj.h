@@ -12,7 +12,7 @@
 #include "engine/Assets.h"
 #include "game/board/Candy.h"
 #include "game/framework/pool/PoolObject.h"
-#include "game/gamedata/ConfigTables.h"
+#include "game/gamedata/tables/DataGameObj.h"
 
 // The references set on the piece template, copied by the piece when it is created.
 class CandyTransform : public engine::Component {

@@ -7,7 +7,7 @@
 
 #include "engine/Object.h"
 #include "game/framework/pool/PoolObject.h"
-#include "game/gamedata/ConfigTables.h"
+#include "game/gamedata/tables/DataGameFloor.h"
 
 class Floor : public engine::Component {
  public:

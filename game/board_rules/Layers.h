@@ -13,7 +13,9 @@
 #include "engine/Render.h"
 #include "game/framework/core/Singleton.h"
 #include "game/framework/pool/PoolObject.h"
-#include "game/gamedata/ConfigTables.h"
+#include "game/gamedata/tables/DataGameCollect.h"
+#include "game/gamedata/tables/DataGameDown.h"
+#include "game/gamedata/tables/DataGameTop.h"
 
 // --- covers ---
 

@@ -14,7 +14,7 @@
 
 #include "engine/Messages.h"
 #include "engine/Object.h"
-#include "game/gamedata/ConfigTables.h"
+#include "game/gamedata/tables/DataConfigGameShop.h"
 
 namespace platform {
 class SimulatedStore;

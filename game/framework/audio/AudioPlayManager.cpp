@@ -11,7 +11,7 @@
 #include "game/framework/core/EngineLocal.h"
 #include "game/framework/pool/ResourceManager.h"
 #include "game/framework/records/RecordManager.h"
-#include "game/gamedata/ConfigTables.h"
+#include "game/gamedata/tables/DataAudio.h"
 
 struct AudioPlayManager::State {
   engine::Handle<AudioPlayManager> instance;

@@ -41,26 +41,10 @@ class Singleton {
   // Builds T on first use, runs its Init once, then stores it. When Init throws nothing is stored, so the
   // next use tries again. An Init that reaches Instance of its own type gets a SingletonException (the
   // instance is not there yet).
-  static T& Instance() {
-    State& s = EngineLocal<State>();
-    if (!s.instance) {
-      if (s.building)
-        throw SingletonException("This " + engine::TypeName<T>() +
-                                 " Singleton Instance is used by its own Init before it exists !!!");
-      s.building = true;
-      struct Done {
-        State& s;
-        ~Done() { s.building = false; }
-      } done{s};
-      auto made = std::make_unique<T>();
-      static_cast<Singleton&>(*made).Init();
-      s.instance = std::move(made);
-    }
-    return *s.instance;
-  }
+  static T& Instance();
 
   // Whether the instance exists (without building it).
-  static bool HasInstance() { return static_cast<bool>(EngineLocal<State>().instance); }
+  static bool HasInstance();
 
   // The one-time set-up of the subclass.
   virtual void Init() {}
@@ -77,6 +61,32 @@ class Singleton {
     bool building = false;
   };
 };
+
+// Defined out of the class so that a header can declare an instantiation extern (the configuration tables
+// compile theirs once, in their own .cpp files).
+template <class T>
+T& Singleton<T>::Instance() {
+  State& s = EngineLocal<State>();
+  if (!s.instance) {
+    if (s.building)
+      throw SingletonException("This " + engine::TypeName<T>() +
+                               " Singleton Instance is used by its own Init before it exists !!!");
+    s.building = true;
+    struct Done {
+      State& s;
+      ~Done() { s.building = false; }
+    } done{s};
+    auto made = std::make_unique<T>();
+    static_cast<Singleton&>(*made).Init();
+    s.instance = std::move(made);
+  }
+  return *s.instance;
+}
+
+template <class T>
+bool Singleton<T>::HasInstance() {
+  return static_cast<bool>(EngineLocal<State>().instance);
+}
 
 // --- SingletonMonoBehaviour<T> ---
 

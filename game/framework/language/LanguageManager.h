@@ -17,7 +17,7 @@
 #include "engine/Application.h"
 #include "game/framework/core/ObjectArray.h"
 #include "game/framework/tables/DataTable.h"
-#include "game/gamedata/ConfigTables.h"
+#include "game/gamedata/tables/DataLanguageEN.h"
 
 class LanguageManager {
  public:

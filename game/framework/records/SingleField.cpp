@@ -1,5 +1,6 @@
 #include "game/framework/records/SingleField.h"
 
+#include "engine/Json.h"
 #include "game/framework/records/JsonTool.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/Json.h"
+#include "engine/JsonFwd.h"
 #include "game/framework/records/FieldType.h"
 #include "game/framework/records/ParseTool.h"
 

@@ -1,11 +1,12 @@
 #include "game/framework/ui/ButtonAnimation.h"
 
 #include "engine/Engine.h"
+#include "engine/Skeleton.h"
 #include "engine/Tween.h"
 #include "game/app/GameEntry.h"
 #include "game/framework/audio/AudioPlayManager.h"
 #include "game/framework/core/GlobalEvent.h"
-#include "game/gamedata/ConfigTables.h"
+#include "game/gamedata/tables/DataAudio.h"
 
 namespace {
 

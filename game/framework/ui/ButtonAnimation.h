@@ -8,11 +8,14 @@
 #include <string>
 
 #include "engine/Object.h"
-#include "engine/Skeleton.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/WidgetEvent.h"
 #include "game/framework/core/ObjectArray.h"
+
+namespace engine {
+class SkeletonAnimator;
+}  // namespace engine
 
 enum class BtnType { STATIC = 0, BREATHE = 1, ANIM = 2 };
 enum class BtnState { Nomal = 0, Disabled = 1 };

@@ -9,7 +9,7 @@
 #include "game/framework/audio/AudioPlayManager.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/framework/ui/UISystemEvent.h"
-#include "game/gamedata/ConfigTables.h"
+#include "game/gamedata/tables/DataAudio.h"
 
 namespace {
 

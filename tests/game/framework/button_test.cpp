@@ -15,7 +15,7 @@
 #include "game/framework/audio/AudioPlayManager.h"
 #include "game/framework/core/GlobalEvent.h"
 #include "game/framework/ui/ButtonAnimation.h"
-#include "game/gamedata/ConfigTables.h"
+#include "game/gamedata/tables/DataAudio.h"
 #include "tests/game/framework/FrameworkFixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "game/framework/ui/UIAnimManager.h"
 #include "game/framework/ui/UIMaskWindow.h"
 #include "game/framework/ui/UIStackManager.h"
-#include "game/gamedata/ConfigTables.h"
+#include "game/gamedata/tables/DataAudio.h"
 #include "tests/game/framework/WindowFixture.h"
 
 namespace {

@@ -37,8 +37,10 @@ TEST_F(ShippedTablesTest, EveryTableFileMatchesItsClass) {
   }
 }
 
+// Kept out of line: inlined 27 times into the one test that calls it for every table, it made this file take
+// more than twice as long to compile.
 template <class Table>
-void ExpectLoads(std::string_view name) {
+[[gnu::noinline]] void ExpectLoads(std::string_view name) {
   EXPECT_NO_THROW(Table::Instance()) << name;
   if (!Table::HasInstance()) return;
   for (size_t k = 0; k < Table::kRowCount; ++k)

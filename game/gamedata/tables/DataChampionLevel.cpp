@@ -1,0 +1,3 @@
+#include "game/gamedata/tables/DataChampionLevel.h"
+
+MATCH3_DEFINE_CONFIG_TABLE(ChampionLevel)

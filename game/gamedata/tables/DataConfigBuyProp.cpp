@@ -1,0 +1,3 @@
+#include "game/gamedata/tables/DataConfigBuyProp.h"
+
+MATCH3_DEFINE_CONFIG_TABLE(ConfigBuyProp)

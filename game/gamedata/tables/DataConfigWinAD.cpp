@@ -1,0 +1,3 @@
+#include "game/gamedata/tables/DataConfigWinAD.h"
+
+MATCH3_DEFINE_CONFIG_TABLE(ConfigWinAD)

@@ -1,0 +1,3 @@
+#include "game/gamedata/tables/DataMapLevelPoint.h"
+
+MATCH3_DEFINE_CONFIG_TABLE(MapLevelPoint)

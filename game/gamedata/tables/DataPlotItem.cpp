@@ -1,0 +1,3 @@
+#include "game/gamedata/tables/DataPlotItem.h"
+
+MATCH3_DEFINE_CONFIG_TABLE(PlotItem)
