@@ -255,3 +255,14 @@ void CandyChange::CheckAffectD(Candy* candy1, Candy* candy2, int /*type*/) {
     candy2->isAffectD = true;
   }
 }
+
+void CandyChange::ResetSwapState() {
+  SelectCandy = nullptr;
+  ChangeCandy = nullptr;
+  checkRemove = false;
+  isSwitch = false;
+  checkTrigger = false;
+  isSwitchMove = false;
+  isChange = false;
+  exChangeSkill = false;
+}

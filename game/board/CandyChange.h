@@ -47,6 +47,10 @@ class CandyChange : public Singleton<CandyChange> {
   // No swapping at all (a collection target is complete). Belongs to the current engine.
   static bool& bLockChange();
 
+  // Forgets a gesture or swap left unfinished by a level that ended before its resolution (its timer went with
+  // the scene), so the next level reads swaps again. Free-swap mode stays as it is.
+  void ResetSwapState();
+
   void OnUpdata();
   bool isCanTouch() const;
   void CandySelecter();

@@ -53,6 +53,7 @@ void CandyGameManage::OnCreate() {
 void CandyGameManage::OnStart() {
   isEditor = LevelManage::DevFolder().has_value();
   isInitGame = false;
+  CandyChange::Instance().ResetSwapState();
   if (!StartLevel()) return;
   // Only a level that loaded costs a life.
   UserData& user = UserData::Instance();

@@ -188,6 +188,20 @@ TEST_F(SwapTest, NoSwapIsReadWhileSwapsAreLockedAndTheNextLevelUnlocksThem) {
   ReleaseAndSettle();
 }
 
+// A level left in the moment between a valid swap and its resolution (the resolution's timer goes with the
+// scene) must not leave the next level unable to swap.
+TEST_F(SwapTest, ASwapLeftUnresolvedByTheLastLevelDoesNotBlockTheNext) {
+  BoardSpec spec;
+  spec.obj = kOneMove;
+  StartAndWait(spec);
+  swap().checkRemove = true;
+  swap().isSwitch = true;
+  StartAndWait(spec);
+  DragFrom(1, 0, {{60, 0}});
+  EXPECT_EQ(moves(), 19);
+  ReleaseAndSettle();
+}
+
 TEST(SwapKindTest, PairsTakeTheFirstRowOfThePairTableInEitherOrder) {
   using S = SkillType;
   using E = ExchangeType;
