@@ -46,9 +46,8 @@ header() {
 layer engine platform game apps
 layer platform game apps
 header 'game/gamedata/ConfigTables\.h' "" platform game apps
-# JsonTool.h: its templates read and write JSON for any type. LevelManage.h: it keeps a level's document by
-# value (to be held behind the forward declaration).
-header '(engine/Json\.h|nlohmann/json\.hpp)' "game/framework/records/JsonTool.h game/board/LevelManage.h" \
+# JsonTool.h: its templates read and write JSON for any type (only .cpp files include it).
+header '(engine/Json\.h|nlohmann/json\.hpp)' "game/framework/records/JsonTool.h" \
   platform game apps
 # The developer-tools files: each listed .cpp file and the header of the same name.
 dev_files=()

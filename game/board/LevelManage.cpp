@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/Engine.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "game/board/GameManage.h"
 #include "game/framework/tables/DataManage.h"
@@ -235,7 +236,7 @@ void LevelManage::LoadLevelData(int level, int loseNum, bool isDifficultLevel) {
 
   // Commit.
   iLevelIndex = level;
-  dJsonData = std::move(doc);
+  dJsonData = std::make_unique<engine::Json>(std::move(doc));
   iMove = move;
   iLevelType = levelType;
   if (newTarget) target = *newTarget;
@@ -276,7 +277,7 @@ void LevelManage::LoadLevelData(int level, int loseNum, bool isDifficultLevel) {
   collect = std::move(newCollect);
 
   if (refill) {
-    if (refill->found) dJsonData = std::move(refill->doc);
+    if (refill->found) dJsonData = std::make_unique<engine::Json>(std::move(refill->doc));
     YuliuObj = std::move(refill->keys);
     YuliuObjBool.assign(static_cast<size_t>(height), std::vector<bool>(static_cast<size_t>(width), false));
   }
@@ -285,7 +286,7 @@ void LevelManage::LoadLevelData(int level, int loseNum, bool isDifficultLevel) {
 void LevelManage::LoadYuliu(int iLev) {
   const DataManage& size = DataManage::Instance();
   RefillList refill = ReadRefill(iLev, size.GribWidth, size.GribHeight);
-  if (refill.found) dJsonData = std::move(refill.doc);
+  if (refill.found) dJsonData = std::make_unique<engine::Json>(std::move(refill.doc));
   YuliuObj = std::move(refill.keys);
   YuliuObjBool.assign(static_cast<size_t>(size.GribHeight), std::vector<bool>(static_cast<size_t>(size.GribWidth)));
 }
@@ -300,3 +301,6 @@ std::string LevelManage::HandOutYuliu(int col) {
   }
   return "@";
 }
+
+LevelManage::LevelManage() = default;
+LevelManage::~LevelManage() = default;

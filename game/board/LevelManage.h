@@ -4,13 +4,14 @@
 // refill list of normal mode. Two tunings the file does not hold are applied on the way: the difficult-mode
 // spawn weights and the fast-player adjustment.
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/Json.h"
+#include "engine/JsonFwd.h"
 #include "game/board/BoardTypes.h"
 #include "game/framework/core/Singleton.h"
 
@@ -31,7 +32,10 @@ class LevelManage : public Singleton<LevelManage> {
   // The developer folder when this build reads one and it is set.
   static std::optional<std::string> DevFolder();
 
-  engine::Json dJsonData;
+  // The last level or refill document read (kept whole; the board reads the fields below).
+  std::unique_ptr<engine::Json> dJsonData;
+  LevelManage();
+  ~LevelManage();
   int levelMasteryScore1 = 0;
   int levelMasteryScore2 = 0;
   int levelMasteryScore3 = 0;
