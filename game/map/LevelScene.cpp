@@ -19,6 +19,7 @@
 #include "game/level/PlayWindow.h"
 #include "game/map/LevelSceneEvent.h"
 #include "game/map/LevelScrollView.h"
+#include "game/map/MapTip.h"
 #include "game/meta/BuyLivesWindow.h"
 #include "game/sdk/AdjustSdkMgr.h"
 #include "game/sdk/AndroidManager.h"
@@ -181,21 +182,7 @@ void LevelScene::SetNativeSizeAllBtn() {
 }
 
 void LevelScene::ShowTopTip() {
-  if (!Top_TipText) return;
-  engine::Text& tip = *Top_TipText;
-  engine::Transform& at = tip.transform();
-  engine::Outline* outline = tip.GetComponent<engine::Outline>();
-  tip.gameObject().SetActive(true);
-  engine::KillTweens(tip);
-  engine::KillTweens(at);
-  if (outline) engine::KillTweens(*outline);
-  engine::TweenAlpha(tip, 1, 0.01);
-  if (outline) engine::TweenAlpha(*outline, 1, 0.01);
-  engine::MakeTweenSequence()
-      .Append(engine::TweenLocalPosition(at, {0, -210, 0}, 0.01))
-      .Append(engine::TweenLocalPosition(at, {0, -130, 0}, 1));
-  engine::TweenAlpha(tip, 0, 1).SetDelay(1);
-  if (outline) engine::TweenAlpha(*outline, 0, 1).SetDelay(1);
+  if (Top_TipText) PlayRisingTip(*Top_TipText, {0, -210, 0}, {0, -130, 0});
 }
 
 void LevelScene::PlayGame() {

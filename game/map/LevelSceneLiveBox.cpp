@@ -5,6 +5,7 @@
 #include "game/framework/core/GlobalEvent.h"
 #include "game/gamedata/UserData.h"
 #include "game/map/LevelSceneFX.h"
+#include "game/map/MapTip.h"
 
 void LifeBoxItem::Init(BoxLife life) {
   if (starInfo) starInfo->SetText(life.name);
@@ -60,19 +61,5 @@ void LevelSceneLiveBox::Refresh() {
 }
 
 void LevelSceneLiveBox::ShowTip() {
-  if (!tipText) return;
-  engine::Text& tip = *tipText;
-  engine::Transform& at = tip.transform();
-  engine::Outline* outline = tip.GetComponent<engine::Outline>();
-  tip.gameObject().SetActive(true);
-  engine::KillTweens(tip);
-  engine::KillTweens(at);
-  if (outline) engine::KillTweens(*outline);
-  engine::TweenAlpha(tip, 1, 0.01);
-  if (outline) engine::TweenAlpha(*outline, 1, 0.01);
-  engine::MakeTweenSequence()
-      .Append(engine::TweenLocalPosition(at, {0, 0, 0}, 0.01))
-      .Append(engine::TweenLocalPosition(at, {0, 80, 0}, 1));
-  engine::TweenAlpha(tip, 0, 1).SetDelay(1);
-  if (outline) engine::TweenAlpha(*outline, 0, 1).SetDelay(1);
+  if (tipText) PlayRisingTip(*tipText, {0, 0, 0}, {0, 80, 0});
 }
