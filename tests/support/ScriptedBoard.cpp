@@ -175,9 +175,9 @@ ScriptedBoardFixture::ScriptedBoardFixture(bool turnLoop) {
   shipped->gameObject().RemoveComponent(*shipped);
 }
 
-CandyGameManage& ScriptedBoardFixture::StartLevel(const BoardSpec& spec) {
-  eng().random().Seed(spec.seed);
-  WriteLevel(spec);
+CandyGameManage& ScriptedBoardFixture::StartLevel(const BoardLayout& layout) {
+  eng().random().Seed(layout.seed);
+  WriteLevel(layout);
   eng().LoadSceneImmediate("GameScene");
   Frame();
   return loop();
@@ -211,47 +211,47 @@ std::string ScriptedBoardFixture::Normalise(const std::string& layer) {
   return out;
 }
 
-std::string ScriptedBoardFixture::LevelJson(const BoardSpec& spec) {
-  const Grid obj = Cells(spec.obj);
+std::string ScriptedBoardFixture::LevelJson(const BoardLayout& layout) {
+  const Grid obj = Cells(layout.obj);
   if (obj.empty()) throw std::invalid_argument("the obj layer is empty");
   const size_t rows = obj.size(), cols = obj.front().size();
   engine::Json doc;
-  doc["Objective"]["imove"] = spec.moves;
-  doc["Objective"]["levelTpye"] = spec.levelType;
-  doc["Objective"]["target"] = engine::Json::array({engine::Json{{spec.target.key, spec.target.value}}});
-  doc["iDownCollectIndex"] = spec.downCollectIndex;
+  doc["Objective"]["imove"] = layout.moves;
+  doc["Objective"]["levelTpye"] = layout.levelType;
+  doc["Objective"]["target"] = engine::Json::array({engine::Json{{layout.target.key, layout.target.value}}});
+  doc["iDownCollectIndex"] = layout.downCollectIndex;
   doc["levelMasteryScore1"] = 1000;
   doc["levelMasteryScore2"] = 2000;
   doc["levelMasteryScore3"] = 3000;
   doc["gemSpawnChance"] = engine::Json::object();
-  for (const LevelObject& o : spec.spawn) doc["gemSpawnChance"][o.key] = o.value;
+  for (const LevelObject& o : layout.spawn) doc["gemSpawnChance"][o.key] = o.value;
   doc["board"]["visibleSize"] = {{"width", cols}, {"height", rows}};
-  doc["board"]["floor"] = Layer(spec.floor, rows, cols, &FloorCode, "N#0#0");
-  doc["board"]["top"] = Layer(spec.top, rows, cols, &PlainCode, "N");
-  doc["board"]["obj"] = Layer(spec.obj, rows, cols, &ObjCode, "@#1#0");
-  doc["board"]["down"] = Layer(spec.down, rows, cols, &PlainCode, "N");
-  doc["board"]["chuansong"] = Layer(spec.chuansong, rows, cols, &PlainCode, "N");
-  doc["board"]["collect"] = Layer(spec.collect, rows, cols, &PlainCode, "N");
+  doc["board"]["floor"] = Layer(layout.floor, rows, cols, &FloorCode, "N#0#0");
+  doc["board"]["top"] = Layer(layout.top, rows, cols, &PlainCode, "N");
+  doc["board"]["obj"] = Layer(layout.obj, rows, cols, &ObjCode, "@#1#0");
+  doc["board"]["down"] = Layer(layout.down, rows, cols, &PlainCode, "N");
+  doc["board"]["chuansong"] = Layer(layout.chuansong, rows, cols, &PlainCode, "N");
+  doc["board"]["collect"] = Layer(layout.collect, rows, cols, &PlainCode, "N");
   return doc.dump();
 }
 
-void ScriptedBoardFixture::WriteLevel(const BoardSpec& spec) {
-  const std::string folder = spec.difficult ? "Data/DifficultLevel/lv" : "Data/Level/lv";
-  eng().assets().RegisterText(folder + std::to_string(spec.level), LevelJson(spec));
-  // Always register a refill list, all "@" when the spec gives none, so a shipped list of the same level number
+void ScriptedBoardFixture::WriteLevel(const BoardLayout& layout) {
+  const std::string folder = layout.difficult ? "Data/DifficultLevel/lv" : "Data/Level/lv";
+  eng().assets().RegisterText(folder + std::to_string(layout.level), LevelJson(layout));
+  // Always register a refill list, all "@" when the layout gives none, so a shipped list of the same level number
   // never leaks into a scripted board.
-  const Grid obj = Cells(spec.obj);
+  const Grid obj = Cells(layout.obj);
   const size_t rows = obj.size(), cols = obj.front().size();
   Grid candy(rows, std::vector<std::string>(cols, "@"));
-  for (size_t c = 0; c < spec.refill.size() && c < cols; ++c)
-    for (size_t k = 0; k < spec.refill[c].size() && k < rows; ++k) candy[rows - 1 - k][c] = spec.refill[c][k];
-  eng().assets().RegisterText("Data/CandyList/lv" + std::to_string(spec.level), engine::Json{{"candy", candy}}.dump());
+  for (size_t c = 0; c < layout.refill.size() && c < cols; ++c)
+    for (size_t k = 0; k < layout.refill[c].size() && k < rows; ++k) candy[rows - 1 - k][c] = layout.refill[c][k];
+  eng().assets().RegisterText("Data/CandyList/lv" + std::to_string(layout.level), engine::Json{{"candy", candy}}.dump());
 }
 
-GameManage& ScriptedBoardFixture::Build(const BoardSpec& spec) {
-  eng().random().Seed(spec.seed);
-  WriteLevel(spec);
-  board().InitGame(spec.level, spec.loseNum, spec.difficult);
+GameManage& ScriptedBoardFixture::Build(const BoardLayout& layout) {
+  eng().random().Seed(layout.seed);
+  WriteLevel(layout);
+  board().InitGame(layout.level, layout.loseNum, layout.difficult);
   Record();
   return board();
 }

@@ -25,7 +25,7 @@ class Candy;
 
 namespace testsupport {
 
-struct BoardSpec {
+struct BoardLayout {
   std::string obj;
   std::string floor, top, down, collect, chuansong;
   int level = 1;
@@ -58,7 +58,7 @@ class ScriptedBoardFixture : public FrameworkFixture {
 
   // Writes the level and reloads the level scene; its turn loop builds the player's selected level (level 1
   // on a fresh player) on the first frame, which this runs.
-  CandyGameManage& StartLevel(const BoardSpec& spec);
+  CandyGameManage& StartLevel(const BoardLayout& layout);
   CandyGameManage& loop() const;
 
   // The scripted pointer, through the engine's input: one step a frame.
@@ -67,12 +67,12 @@ class ScriptedBoardFixture : public FrameworkFixture {
   void Move(engine::Vec2 screen);
   void Release();
 
-  // The level file text of a BoardSpec (rows top first, as shipped).
-  static std::string LevelJson(const BoardSpec& spec);
+  // The level file text of a BoardLayout (rows top first, as shipped).
+  static std::string LevelJson(const BoardLayout& layout);
   // Registers the level (and its refill list) as in-memory assets.
-  void WriteLevel(const BoardSpec& spec);
+  void WriteLevel(const BoardLayout& layout);
   // Seeds the shared generator, writes the level and builds it on the scene's board.
-  GameManage& Build(const BoardSpec& spec);
+  GameManage& Build(const BoardLayout& layout);
   GameManage& board() const;
   // Replaces the scene's board by a B (a board with its own hooks) on the same layer parents.
   template <class B>

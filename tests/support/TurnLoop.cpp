@@ -12,8 +12,8 @@ TurnLoopFixture::TurnLoopFixture() : ScriptedBoardFixture(true) {
 
 TurnLoopFixture::~TurnLoopFixture() { NeighbourTrace() = nullptr; }
 
-CandyGameManage& TurnLoopFixture::StartAndWait(const BoardSpec& spec) {
-  CandyGameManage& l = StartLevel(spec);
+CandyGameManage& TurnLoopFixture::StartAndWait(const BoardLayout& layout) {
+  CandyGameManage& l = StartLevel(layout);
   RunUntil(l.delayTime);
   return l;
 }

@@ -20,7 +20,7 @@ class TurnLoopFixture : public ScriptedBoardFixture {
   ~TurnLoopFixture() override;
 
   // Starts the level and runs until its start hold has passed.
-  CandyGameManage& StartAndWait(const BoardSpec& spec);
+  CandyGameManage& StartAndWait(const BoardLayout& layout);
   // Presses on the piece at (row, col) and, one step a frame, moves by each offset in turn (pixels); runs
   // the frames of those steps, the pointer still held.
   void DragFrom(int row, int col, const std::vector<engine::Vec2>& offsets);

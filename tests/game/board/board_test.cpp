@@ -15,7 +15,7 @@
 
 namespace {
 
-using testsupport::BoardSpec;
+using testsupport::BoardLayout;
 
 class BoardTest : public testsupport::ScriptedBoardFixture {
  protected:
@@ -39,9 +39,9 @@ TEST_F(BoardTest, TheCameraShowsTheDesignWidthWhole) {
     ASSERT_NE(camera, nullptr);
     EXPECT_FLOAT_EQ(camera->orthographicSize, 6.4f);
     EXPECT_NE(engine::CameraShake::Find("Main Camera"), nullptr);
-    BoardSpec spec;
-    spec.obj = Rows(9, "A B C A B C A B C");
-    Build(spec);
+    BoardLayout layout;
+    layout.obj = Rows(9, "A B C A B C A B C");
+    Build(layout);
     EXPECT_NEAR(camera->orthographicSize, c.size, 1e-5) << c.width << "x" << c.height;
   }
 }
@@ -49,9 +49,9 @@ TEST_F(BoardTest, TheCameraShowsTheDesignWidthWhole) {
 TEST_F(BoardTest, EachRowLowersTheBoardRoot) {
   for (auto [rows, y] : {std::pair{9, -3.02f}, {7, -2.26f}}) {
     eng().LoadSceneImmediate("GameScene");
-    BoardSpec spec;
-    spec.obj = Rows(rows, "A B C");
-    Build(spec);
+    BoardLayout layout;
+    layout.obj = Rows(rows, "A B C");
+    Build(layout);
     ASSERT_NE(Resolution::Instance(), nullptr);
     EXPECT_NEAR(board().transform().position().y, y, 1e-5) << rows;
     EXPECT_NEAR(Resolution::Instance()->GetPosY(), y, 1e-5);
@@ -59,9 +59,9 @@ TEST_F(BoardTest, EachRowLowersTheBoardRoot) {
 }
 
 TEST_F(BoardTest, CellsSitOnTheirPositionsAndOutsideCellsAreEmpty) {
-  BoardSpec spec;
-  spec.obj = Rows(9, "A B C A B C A B C");
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = Rows(9, "A B C A B C A B C");
+  Build(layout);
   const engine::Vec3 first = GameManage::GetPositionByRowCol(0, 0), last = GameManage::GetPositionByRowCol(8, 8);
   EXPECT_NEAR(first.x, -3.04f, 1e-5);
   EXPECT_NEAR(first.y, 0.76f, 1e-5);
@@ -80,9 +80,9 @@ TEST_F(BoardTest, CellsSitOnTheirPositionsAndOutsideCellsAreEmpty) {
 }
 
 TEST_F(BoardTest, TheHoldIsNeverShortenedAndCheckNoneWaitsForItAndForMovingPieces) {
-  BoardSpec spec;
-  spec.obj = "A B\nB A\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A B\nB A\n";
+  Build(layout);
   const double t0 = eng().clock().time();
   board().SetDelayTime(1.0f);
   board().SetDelayTime(0.2f);
@@ -102,10 +102,10 @@ TEST_F(BoardTest, TheHoldIsNeverShortenedAndCheckNoneWaitsForItAndForMovingPiece
 }
 
 TEST_F(BoardTest, PortalOutAnswersTheFirstBEndOrNone) {
-  BoardSpec spec;
-  spec.obj = "A B C\nB C A\nC A B\n";
-  spec.chuansong = "A#1 . B#2\n. . .\nB#1 . A#2\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A B C\nB C A\nC A B\n";
+  layout.chuansong = "A#1 . B#2\n. . .\nB#1 . A#2\n";
+  Build(layout);
   EXPECT_EQ(board().GetChuanSongOut(1), engine::Vec2(0, 0));
   EXPECT_EQ(board().GetChuanSongOut(2), engine::Vec2(2, 2));
   EXPECT_EQ(board().GetChuanSongOut(3), engine::Vec2(-1, -1));
@@ -114,9 +114,9 @@ TEST_F(BoardTest, PortalOutAnswersTheFirstBEndOrNone) {
 }
 
 TEST_F(BoardTest, GetNoneCandySkipsSpecialsAndCoveredPiecesAndGetRoundClipsAtTheEdge) {
-  BoardSpec spec;
-  spec.obj = "A#1#1 S1\nB G\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A#1#1 S1\nB G\n";
+  Build(layout);
   engine::GameObject& cover = eng().CreateObject("cover");
   board().SetTop(0, 0, &cover.AddComponent<Top>());
   EXPECT_EQ(board().GetNoneCandy(), nullptr);
@@ -127,12 +127,12 @@ TEST_F(BoardTest, GetNoneCandySkipsSpecialsAndCoveredPiecesAndGetRoundClipsAtThe
 }
 
 TEST_F(BoardTest, LeavingTheLevelEmptiesTheGridsAndReturnsEveryPooledObject) {
-  BoardSpec spec;
-  spec.obj = "A B C\nB C A\n. A .\n";
-  spec.floor = "N N N\nN N N\nX N K\n";
-  spec.chuansong = "A#1 . .\n. . .\n. . B#1\n";
-  spec.downCollectIndex = 1;
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A B C\nB C A\n. A .\n";
+  layout.floor = "N N N\nN N N\nX N K\n";
+  layout.chuansong = "A#1 . .\n. . .\n. . B#1\n";
+  layout.downCollectIndex = 1;
+  Build(layout);
   std::vector<engine::Handle<Candy>> pieces;
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c)
@@ -155,16 +155,16 @@ TEST_F(BoardTest, LeavingTheLevelEmptiesTheGridsAndReturnsEveryPooledObject) {
   for (auto& p : pieces) EXPECT_TRUE(p) << "a pooled piece is parked, not destroyed";
 
   // The next level takes its objects back from the pools.
-  Build(spec);
+  Build(layout);
   EXPECT_EQ(GameObjectManager::ParkedCount("CandyObj"), 0);
   EXPECT_EQ(GameObjectManager::ParkedCount("FloorObj"), 0);
   EXPECT_EQ(eng().CountObjectsOfType<Candy>(true), 7);
 }
 
 TEST_F(BoardTest, AGridCellForgetsAPieceThatWasParkedAndReused) {
-  BoardSpec spec;
-  spec.obj = "A B\nB A\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A B\nB A\n";
+  Build(layout);
   Candy* piece = board().GetCandy(1, 0);
   ASSERT_NE(piece, nullptr);
   board().SetCandy(0, 0, piece);  // the same piece registered in a second cell
@@ -201,10 +201,10 @@ TEST_F(BoardTest, ALevelThatCannotLoadBuildsNothing) {
 }
 
 TEST_F(BoardTest, APathCellSeesWhatCanFallIntoIt) {
-  BoardSpec spec;
-  spec.obj = "A S1 A\n. . .\nA A A\n";
-  spec.floor = "N N N\nK K E\nN N N\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A S1 A\n. . .\nA A A\n";
+  layout.floor = "N N N\nK K E\nN N N\n";
+  Build(layout);
   EXPECT_TRUE(PathGrid(2, 1).findEnd) << "the top row";
   const PathGrid underBlocker(1, 1);
   EXPECT_FALSE(underBlocker.findEnd);

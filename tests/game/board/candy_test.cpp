@@ -13,7 +13,7 @@
 
 namespace {
 
-using testsupport::BoardSpec;
+using testsupport::BoardLayout;
 
 class BlockingCover : public Top {
  public:
@@ -50,9 +50,9 @@ class CandyTest : public testsupport::ScriptedBoardFixture {
 };
 
 TEST_F(CandyTest, TheStateRule) {
-  BoardSpec spec;
-  spec.obj = "A\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A\n";
+  Build(layout);
   Candy& piece = At(0, 0);
   using S = CandyState;
   struct Case {
@@ -85,9 +85,9 @@ TEST_F(CandyTest, TheStateRule) {
 }
 
 TEST_F(CandyTest, APieceUnderACoverCannotMoveOrDrop) {
-  BoardSpec spec;
-  spec.obj = "A B\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A B\n";
+  Build(layout);
   EXPECT_TRUE(At(0, 0).IsCanMove());
   Cover<OpenCover>(0, 0);
   EXPECT_TRUE(At(0, 0).GetIsNone());
@@ -101,9 +101,9 @@ TEST_F(CandyTest, APieceUnderACoverCannotMoveOrDrop) {
 }
 
 TEST_F(CandyTest, TheRowReadsLeftToRightWithTheBonusInTheMiddle) {
-  BoardSpec spec;
-  spec.obj = "A A A B\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A A A B\n";
+  Build(layout);
   Candy &left = At(0, 0), &middle = At(0, 1), &right = At(0, 2);
   EXPECT_EQ(middle.GetRow(&middle, true), (std::vector<Candy*>{&left, &middle, &right}));
   EXPECT_EQ(left.GetRow(&left, true), (std::vector<Candy*>{&left, &middle, &right}));
@@ -113,16 +113,16 @@ TEST_F(CandyTest, TheRowReadsLeftToRightWithTheBonusInTheMiddle) {
 }
 
 TEST_F(CandyTest, TheColumnReadsTopToBottom) {
-  BoardSpec spec;
-  spec.obj = "A\nA\nA\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A\nA\nA\n";
+  Build(layout);
   EXPECT_EQ(Cells(At(1, 0).GetCol(&At(1, 0), true)), (std::vector<std::pair<int, int>>{{2, 0}, {1, 0}, {0, 0}}));
 }
 
 TEST_F(CandyTest, RunsStopAtAMovingPieceABlockingCoverAndACellWithoutFloor) {
-  BoardSpec spec;
-  spec.obj = "A A A A A\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A A A A A\n";
+  Build(layout);
   Candy& end = At(0, 4);
   EXPECT_EQ(end.GetLeft().size(), 4u);
   At(0, 2).moveState = CandyMoveState::Move;
@@ -139,9 +139,9 @@ TEST_F(CandyTest, RunsStopAtAMovingPieceABlockingCoverAndACellWithoutFloor) {
 }
 
 TEST_F(CandyTest, NeighboursFilterByTypeAndIdleness) {
-  BoardSpec spec;
-  spec.obj = "B A B\nA A C\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "B A B\nA A C\n";
+  Build(layout);
   Candy& centre = At(0, 1);
   EXPECT_EQ(centre.GetUpCandy(true, false), &At(1, 1));
   EXPECT_EQ(centre.GetRightCandy(true, false), nullptr);
@@ -154,9 +154,9 @@ TEST_F(CandyTest, NeighboursFilterByTypeAndIdleness) {
 }
 
 TEST_F(CandyTest, SquaresAroundAPieceClipAtTheEdge) {
-  BoardSpec spec;
-  spec.obj = "A B C\nB C A\nC A B\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A B C\nB C A\nC A B\n";
+  Build(layout);
   EXPECT_EQ(At(0, 0).GetRound(false, 1).size(), 4u);
   EXPECT_EQ(Cells(At(0, 0).GetRound2(3, false, 1)), Cells(At(0, 0).GetRound(false, 1)));
   EXPECT_EQ(At(1, 1).GetRound(true, 1).size(), 3u);
@@ -166,10 +166,10 @@ TEST_F(CandyTest, SquaresAroundAPieceClipAtTheEdge) {
 }
 
 TEST_F(CandyTest, MovingBetweenCellsClearsTheOldCellOnlyWhenAsked) {
-  BoardSpec spec;
-  spec.obj = "A .\n";
-  spec.floor = "N K\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A .\n";
+  layout.floor = "N K\n";
+  Build(layout);
   Candy& piece = At(0, 0);
   piece.ChangeRowAndCol(0, 1);
   EXPECT_EQ(board().GetCandy(0, 0), &piece);
@@ -180,9 +180,9 @@ TEST_F(CandyTest, MovingBetweenCellsClearsTheOldCellOnlyWhenAsked) {
 }
 
 TEST_F(CandyTest, TheTableGivesTypeAndFlagsAndResetRestoresTheDefaults) {
-  BoardSpec spec;
-  spec.obj = "A S1 CM#2\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A S1 CM#2\n";
+  Build(layout);
   EXPECT_EQ(At(0, 0).candyType, 0);
   EXPECT_TRUE(At(0, 0).isCanDrop);
   Candy& blocker = At(0, 1);
@@ -203,9 +203,9 @@ TEST_F(CandyTest, TheTableGivesTypeAndFlagsAndResetRestoresTheDefaults) {
 }
 
 TEST_F(CandyTest, ThePieceTemplateWiresItsViewAndItsPoolHooksHideAParkedPiece) {
-  BoardSpec spec;
-  spec.obj = "A\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A\n";
+  Build(layout);
   Candy& piece = At(0, 0);
   ASSERT_TRUE(piece.candySprite);
   EXPECT_EQ(piece.candySprite->gameObject().name(), "Render");

@@ -25,7 +25,7 @@
 namespace {
 
 using engine::Vec3;
-using testsupport::BoardSpec;
+using testsupport::BoardLayout;
 
 const char* const kNineByNine =
     ". . . . . . . . .\n. . . . . . . . .\n. . . . . . . . .\n. . . . . . . . .\n. . . . . . . . .\n"
@@ -40,9 +40,9 @@ class EffectsTest : public testsupport::ScriptedBoardFixture {
     return *p;
   }
   void BuildRow(const std::string& obj) {
-    BoardSpec spec;
-    spec.obj = obj;
-    Build(spec);
+    BoardLayout layout;
+    layout.obj = obj;
+    Build(layout);
   }
   static std::vector<engine::GameObject*> Children(engine::GameObject& parent) {
     std::vector<engine::GameObject*> out;
@@ -318,9 +318,9 @@ TEST_F(EffectsTest, APairBurstComesAfterItsDelayAtTheFirstPiece) {
 }
 
 TEST_F(EffectsTest, ThePushOutMovesThreeRingsOutAndBackAndHoldsTheBoard) {
-  BoardSpec spec;
-  spec.obj = kNineByNine;
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = kNineByNine;
+  Build(layout);
   // One piece of each ring around (2, 2): 3, 4 and 5 (ring 5 is partly off the board).
   struct Sample {
     int r, c;
@@ -357,9 +357,9 @@ TEST_F(EffectsTest, ThePushOutMovesThreeRingsOutAndBackAndHoldsTheBoard) {
 }
 
 TEST_F(EffectsTest, EachRingPushesByItsDistanceInItsEdgesDirection) {
-  BoardSpec spec;
-  spec.obj = kNineByNine;
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = kNineByNine;
+  Build(layout);
   struct Sample {
     int r, c;
     Vec3 out;
@@ -385,9 +385,9 @@ TEST_F(EffectsTest, EachRingPushesByItsDistanceInItsEdgesDirection) {
 }
 
 TEST_F(EffectsTest, OverlappingPushesHoldTheBoardUntilTheLaterEnds) {
-  BoardSpec spec;
-  spec.obj = kNineByNine;
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = kNineByNine;
+  Build(layout);
   const double start = eng().clock().time();
   fx().PlayBoomAnim2(Piece(4, 4), 0.2f);
   Frames(6);

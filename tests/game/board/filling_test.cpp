@@ -16,7 +16,7 @@
 
 namespace {
 
-using testsupport::BoardSpec;
+using testsupport::BoardLayout;
 
 // Hands out the preset refill list and reports two fish-box targets missing; key "CM" has function 3.
 class HookBoard : public GameManage {
@@ -73,10 +73,10 @@ class FillingTest : public testsupport::ScriptedBoardFixture {
 };
 
 TEST_F(FillingTest, TheWeightedDrawSplitsTheNumbersByWeight) {
-  BoardSpec spec;
-  spec.obj = "A\n";
-  spec.spawn = {{"A", 10}, {"B", 30}, {"C", 60}};
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A\n";
+  layout.spawn = {{"A", 10}, {"B", 30}, {"C", 60}};
+  Build(layout);
   const std::vector<std::pair<int, std::string>> cases = {{0, "A"},  {9, "A"},  {10, "B"},
                                                           {39, "B"}, {40, "C"}, {99, "C"}};
   for (const auto& [n, key] : cases) {
@@ -87,11 +87,11 @@ TEST_F(FillingTest, TheWeightedDrawSplitsTheNumbersByWeight) {
 }
 
 TEST_F(FillingTest, ARefillLeavesOutEveryKeyThatWouldCompleteALine) {
-  BoardSpec spec;
-  spec.obj = "B B . S1\nD A C D\nA D C A\n";
-  spec.floor = "N N K N\nN N N N\nN N N N\n";
-  spec.spawn = {{"A", 10}, {"B", 10}, {"C", 10}, {"D", 10}};
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "B B . S1\nD A C D\nA D C A\n";
+  layout.floor = "N N K N\nN N N N\nN N N N\n";
+  layout.spawn = {{"A", 10}, {"B", 10}, {"C", 10}, {"D", 10}};
+  Build(layout);
   Inject({0});
   EXPECT_EQ(CandyManage::Instance().GetRandomCandy(nullptr, 2, 2), "A") << "B and C are left out";
   EXPECT_EQ(CandyManage::Instance()._iCount, 20);
@@ -99,35 +99,35 @@ TEST_F(FillingTest, ARefillLeavesOutEveryKeyThatWouldCompleteALine) {
 }
 
 TEST_F(FillingTest, WithEveryKeyLeftOutOrEveryWeightZeroTheFirstKeyIsTaken) {
-  BoardSpec spec;
-  spec.obj = "A\n";
-  spec.spawn = {{"C", 5}, {"A", 5}};
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A\n";
+  layout.spawn = {{"C", 5}, {"A", 5}};
+  Build(layout);
   const std::vector<std::string> all{"A", "C"};
   EXPECT_EQ(CandyManage::Instance().GetRandomCandy(&all, -1, -1), "C");
-  spec.spawn = {{"B", 0}, {"D", 0}};
-  spec.level = 2;
-  Build(spec);
+  layout.spawn = {{"B", 0}, {"D", 0}};
+  layout.level = 2;
+  Build(layout);
   const std::vector<std::string> noB{"B"};
   EXPECT_EQ(CandyManage::Instance().GetRandomCandy(&noB, -1, -1), "D");
 }
 
 TEST_F(FillingTest, APresetRefillKeyWinsEvenWhenItCompletesALine) {
   UseBoard<HookBoard>();
-  BoardSpec spec;
-  spec.obj = ".\nB\nB\n";
-  spec.floor = "K\nN\nN\n";
-  spec.refill = {{"B"}};
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = ".\nB\nB\n";
+  layout.floor = "K\nN\nN\n";
+  layout.refill = {{"B"}};
+  Build(layout);
   EXPECT_EQ(CandyManage::Instance().GetRandomCandy(nullptr, 2, 0), "B");
   Inject({0});
   EXPECT_EQ(CandyManage::Instance().GetRandomCandy(nullptr, 2, 0), "A") << "the list is used up";
 }
 
 TEST_F(FillingTest, PresetCellsGetTheirSpecials) {
-  BoardSpec spec;
-  spec.obj = "A#1#1 B#1#2 C#1#3 D#1#4\nG#1#0 A#1#5 G#1#1 E\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A#1#1 B#1#2 C#1#3 D#1#4\nG#1#0 A#1#5 G#1#1 E\n";
+  Build(layout);
   auto skill = [&](int r, int c) { return board().GetCandy(r, c)->nowSkillType; };
   EXPECT_EQ(skill(1, 0), SkillType::SkillH);
   EXPECT_EQ(skill(1, 1), SkillType::SkillV);
@@ -141,10 +141,10 @@ TEST_F(FillingTest, PresetCellsGetTheirSpecials) {
 }
 
 TEST_F(FillingTest, AKFloorStartsEmptyUnlessThePieceIsPreset) {
-  BoardSpec spec;
-  spec.obj = ". A\nB .\n";
-  spec.floor = "K K\nN X\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = ". A\nB .\n";
+  layout.floor = "K K\nN X\n";
+  Build(layout);
   EXPECT_EQ(board().GetCandy(1, 0), nullptr);
   EXPECT_NE(board().GetCandy(1, 1), nullptr);
   EXPECT_NE(board().GetCandy(0, 0), nullptr);
@@ -155,11 +155,11 @@ TEST_F(FillingTest, AKFloorStartsEmptyUnlessThePieceIsPreset) {
 TEST_F(FillingTest, ANarrowColumnWithTwoKeysNeverStartsWithThreeInARow) {
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     eng().LoadSceneImmediate("GameScene");
-    BoardSpec spec;
-    spec.obj = ".\n.\n.\n";
-    spec.spawn = {{"A", 50}, {"B", 50}};
-    spec.seed = seed;
-    Build(spec);
+    BoardLayout layout;
+    layout.obj = ".\n.\n.\n";
+    layout.spawn = {{"A", 50}, {"B", 50}};
+    layout.seed = seed;
+    Build(layout);
     const std::string column = Print("obj");
     EXPECT_NE(column, "A\nA\nA\n") << seed;
     EXPECT_NE(column, "B\nB\nB\n") << seed;
@@ -168,10 +168,10 @@ TEST_F(FillingTest, ANarrowColumnWithTwoKeysNeverStartsWithThreeInARow) {
 
 TEST_F(FillingTest, LevelTypeSevenPairsItsFishBoxes) {
   HookBoard& hooks = UseBoard<HookBoard>();
-  BoardSpec spec;
-  spec.obj = "A B\n";
-  spec.levelType = 7;
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A B\n";
+  layout.levelType = 7;
+  Build(layout);
   CandyManage& m = CandyManage::Instance();
   m.noFishBox = 0;
   Inject({10, 60});
@@ -192,10 +192,10 @@ TEST_F(FillingTest, LevelTypeSevenPairsItsFishBoxes) {
 
 TEST_F(FillingTest, TheSideHitSkipsACakeLockedAndMovingNeighboursAndPassesTheSkillFlag) {
   UseBoard<HookBoard>();
-  BoardSpec spec;
-  spec.obj = ". . .\n. . .\n. . .\n";
-  spec.floor = "K K K\nK K K\nK K K\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = ". . .\n. . .\n. . .\n";
+  layout.floor = "K K K\nK K K\nK K K\n";
+  Build(layout);
   RecordingPiece& centre = Place(1, 1, "A");
   RecordingPiece& up = Place(2, 1, "B");
   RecordingPiece& down = Place(0, 1, "B");
@@ -221,10 +221,10 @@ TEST_F(FillingTest, TheSideHitSkipsACakeLockedAndMovingNeighboursAndPassesTheSki
 }
 
 TEST_F(FillingTest, TheSideHitSkipsANeighbourParkedByAnEarlierHit) {
-  BoardSpec spec;
-  spec.obj = ". .\n. .\n";
-  spec.floor = "K K\nK K\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = ". .\n. .\n";
+  layout.floor = "K K\nK K\n";
+  Build(layout);
   auto pooled = [&](int r, int c) -> ParkingPiece& {
     engine::GameObject& obj = eng().CreateObject("ParkingPiece");
     obj.AddComponent<PoolObject>();
@@ -245,9 +245,9 @@ TEST_F(FillingTest, TheSideHitSkipsANeighbourParkedByAnEarlierHit) {
 }
 
 TEST_F(FillingTest, TheNeighbourByDirection) {
-  BoardSpec spec;
-  spec.obj = "A B\nC D\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A B\nC D\n";
+  Build(layout);
   EXPECT_EQ(CandyManage::GetObjByRowCol(1, 1, OrientationType::RightUp), nullptr);
   EXPECT_EQ(CandyManage::GetObjByRowCol(1, 1, OrientationType::NONE), board().GetCandy(1, 1));
   EXPECT_EQ(CandyManage::GetObjByRowCol(1, 1, OrientationType::LeftDown), board().GetCandy(0, 0));
@@ -283,24 +283,24 @@ TEST_F(FillingTest, RandomLevelsAlwaysFillAndLeaveNoPatternWithARandomCandyButAt
     eng().LoadSceneImmediate("GameScene");
     ClearLogs();
     const int rows = pick(1, 9), cols = pick(1, 9), keys = pick(1, 6);
-    BoardSpec spec;
-    spec.level = level;
-    spec.seed = static_cast<uint32_t>(level);
-    spec.spawn.clear();
-    for (int k = 0; k < keys; ++k) spec.spawn.push_back({colours[k], pick(0, 3) ? pick(1, 100) : 0});
+    BoardLayout layout;
+    layout.level = level;
+    layout.seed = static_cast<uint32_t>(level);
+    layout.spawn.clear();
+    for (int k = 0; k < keys; ++k) layout.spawn.push_back({colours[k], pick(0, 3) ? pick(1, 100) : 0});
     std::set<std::pair<int, int>> random;
     for (int fileRow = 0; fileRow < rows; ++fileRow) {
       for (int c = 0; c < cols; ++c) {
         const int roll = pick(0, 9);
         const bool preset = roll == 0;
-        spec.obj += std::string(c ? " " : "") + (preset ? colours[pick(0, 5)] : ".");
-        spec.floor += std::string(c ? " " : "") + (roll == 1 ? "X" : roll == 2 ? "K" : "N");
+        layout.obj += std::string(c ? " " : "") + (preset ? colours[pick(0, 5)] : ".");
+        layout.floor += std::string(c ? " " : "") + (roll == 1 ? "X" : roll == 2 ? "K" : "N");
         if (!preset && roll != 1 && roll != 2) random.insert({rows - 1 - fileRow, c});
       }
-      spec.obj += "\n";
-      spec.floor += "\n";
+      layout.obj += "\n";
+      layout.floor += "\n";
     }
-    Build(spec);
+    Build(layout);
     std::set<std::pair<int, int>> caps;
     for (const auto& line : logs()) {
       const auto at = line.message.find("re-roll cap at (");
@@ -324,15 +324,15 @@ TEST_F(FillingTest, RandomLevelsAlwaysFillAndLeaveNoPatternWithARandomCandyButAt
 }
 
 TEST_F(FillingTest, AZeroWeightKeyIsTriedBeforeTheCapAndACellWithNoFittingKeyIsLogged) {
-  BoardSpec spec;
-  spec.obj = "A A .\n";
-  spec.spawn = {{"A", 100}, {"B", 0}};
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A A .\n";
+  layout.spawn = {{"A", 100}, {"B", 0}};
+  Build(layout);
   EXPECT_EQ(Print("obj"), "A A B\n");
   EXPECT_FALSE(Logged("re-roll cap"));
-  spec.spawn = {{"A", 100}};
-  spec.level = 2;
-  Build(spec);
+  layout.spawn = {{"A", 100}};
+  layout.level = 2;
+  Build(layout);
   EXPECT_EQ(Print("obj"), "A A A\n");
   EXPECT_TRUE(Logged("re-roll cap at (0, 2), no key fits, kept A"));
 }

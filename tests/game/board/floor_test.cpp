@@ -13,7 +13,7 @@
 
 namespace {
 
-using testsupport::BoardSpec;
+using testsupport::BoardLayout;
 
 class FloorTest : public testsupport::ScriptedBoardFixture {
  protected:
@@ -30,10 +30,10 @@ class FloorTest : public testsupport::ScriptedBoardFixture {
 };
 
 TEST_F(FloorTest, AHoleKeepsAHiddenFloorAndMaskAndHoldsNoPiece) {
-  BoardSpec spec;
-  spec.obj = ". A\n";
-  spec.floor = "X W\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = ". A\n";
+  layout.floor = "X W\n";
+  Build(layout);
   for (int c = 0; c < 2; ++c) {
     EXPECT_TRUE(FloorManage::isNullGrid(0, c));
     ASSERT_NE(board().GetMask(0, c), nullptr);
@@ -48,10 +48,10 @@ TEST_F(FloorTest, AHoleKeepsAHiddenFloorAndMaskAndHoldsNoPiece) {
 }
 
 TEST_F(FloorTest, AKFloorIsNoHoleButStartsNoCandy) {
-  BoardSpec spec;
-  spec.obj = ". .\n";
-  spec.floor = "K E\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = ". .\n";
+  layout.floor = "K E\n";
+  Build(layout);
   EXPECT_FALSE(FloorManage::isNullGrid(0, 0));
   EXPECT_FALSE(FloorManage::isCreateCandy(0, 0));
   EXPECT_TRUE(FloorManage::isCreateCandy(0, 1));
@@ -59,11 +59,11 @@ TEST_F(FloorTest, AKFloorIsNoHoleButStartsNoCandy) {
 }
 
 TEST_F(FloorTest, PortalCellsShowTheirMouthAndPlainCellsHideButStillAnswer) {
-  BoardSpec spec;
-  spec.obj = "A B C\n";
-  spec.floor = "N N#0#1 N\n";
-  spec.chuansong = "A#2 N B#2\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A B C\n";
+  layout.floor = "N N#0#1 N\n";
+  layout.chuansong = "A#2 N B#2\n";
+  Build(layout);
   Floor& in = FloorAt(0, 0);
   EXPECT_TRUE(in.gameObject().activeSelf());
   EXPECT_EQ(Children(in, "fx_chuansongmen_in"), 1);
@@ -77,10 +77,10 @@ TEST_F(FloorTest, PortalCellsShowTheirMouthAndPlainCellsHideButStillAnswer) {
 }
 
 TEST_F(FloorTest, TheTargetDropAnswerIsReadOnce) {
-  BoardSpec spec;
-  spec.obj = "A\n";
-  spec.floor = "N#0#1\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A\n";
+  layout.floor = "N#0#1\n";
+  Build(layout);
   Floor& f = FloorAt(0, 0);
   EXPECT_TRUE(f.isCanyFallTarget4());
   LevelManage::Instance().floor[0][0] = "N#0#0";
@@ -88,10 +88,10 @@ TEST_F(FloorTest, TheTargetDropAnswerIsReadOnce) {
 }
 
 TEST_F(FloorTest, EachPassThroughAPortalFlashesBothMouthsForAWhile) {
-  BoardSpec spec;
-  spec.obj = "A B\n";
-  spec.chuansong = "A#1 B#1\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A B\n";
+  layout.chuansong = "A#1 B#1\n";
+  Build(layout);
   Floor &in = FloorAt(0, 0), &out = FloorAt(0, 1);
   const double t0 = eng().clock().time();
   in.ShowChuanSongMen();
@@ -108,40 +108,40 @@ TEST_F(FloorTest, EachPassThroughAPortalFlashesBothMouthsForAWhile) {
 }
 
 TEST_F(FloorTest, APooledFloorComesBackBare) {
-  BoardSpec spec;
-  spec.obj = "A\n";
-  spec.chuansong = "A#1\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A\n";
+  layout.chuansong = "A#1\n";
+  Build(layout);
   engine::Handle<Floor> first(board().GetFloor(0, 0));
   board().ExitGame();
   EXPECT_EQ(first->transform().childCount(), 0);
-  spec.chuansong = "N\n";
-  spec.level = 2;
-  Build(spec);
+  layout.chuansong = "N\n";
+  layout.level = 2;
+  Build(layout);
   EXPECT_EQ(board().GetFloor(0, 0), first.get()) << "the same floor object, reused";
   EXPECT_EQ(first->transform().childCount(), 0);
 }
 
 TEST_F(FloorTest, APooledFloorAsksTheNextLevelForTheTargetDrop) {
-  BoardSpec spec;
-  spec.obj = "A\n";
-  spec.floor = "N#0#1\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A\n";
+  layout.floor = "N#0#1\n";
+  Build(layout);
   engine::Handle<Floor> first(board().GetFloor(0, 0));
   EXPECT_TRUE(first->isCanyFallTarget4());
   board().ExitGame();
-  spec.floor = "N#0#0\n";
-  spec.level = 2;
-  Build(spec);
+  layout.floor = "N#0#0\n";
+  layout.level = 2;
+  Build(layout);
   ASSERT_EQ(board().GetFloor(0, 0), first.get()) << "the same floor object, reused";
   EXPECT_FALSE(first->isCanyFallTarget4());
 }
 
 TEST_F(FloorTest, FindUpIsOpenUntilAPieceThatCannotDropOrAFloorThatStopsFalls) {
-  BoardSpec spec;
-  spec.obj = "A A A\nS1 A A\nA A A\n";
-  spec.floor = "N N N\nN N E\nN N N\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A A A\nS1 A A\nA A A\n";
+  layout.floor = "N N N\nN N E\nN N N\n";
+  Build(layout);
   EXPECT_TRUE(DropManage::FindUp(0, 1));
   EXPECT_FALSE(DropManage::FindUp(0, 0)) << "a blocker above";
   EXPECT_FALSE(DropManage::FindUp(0, 2)) << "a closed floor above";

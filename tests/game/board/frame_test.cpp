@@ -13,7 +13,7 @@
 
 namespace {
 
-using testsupport::BoardSpec;
+using testsupport::BoardLayout;
 
 struct Piece {
   std::string kind;  // the sprite's name without its direction: line, interior, outside
@@ -50,11 +50,11 @@ TEST_F(FrameTest, AFullBoardGetsFourOuterCornersAndTwoEdgesASideCell) {
     int w, h;
   };
   for (Size s : {Size{2, 2}, Size{4, 3}, Size{3, 5}}) {
-    BoardSpec spec;
+    BoardLayout layout;
     std::string row;
     for (int c = 0; c < s.w; ++c) row += c ? " A" : "A";
-    for (int r = 0; r < s.h; ++r) spec.obj += row + "\n";
-    Build(spec);
+    for (int r = 0; r < s.h; ++r) layout.obj += row + "\n";
+    Build(layout);
     EXPECT_EQ(Count(), (std::map<std::string, int>{{"line", 4 * (s.w - 1) + 4 * (s.h - 1)}, {"outside", 4}}))
         << s.w << " x " << s.h;
     board().ExitGame();
@@ -65,16 +65,16 @@ TEST_F(FrameTest, AFullBoardGetsFourOuterCornersAndTwoEdgesASideCell) {
 }
 
 TEST_F(FrameTest, AnInnerHoleAddsFourInnerCornersAtItsCornersAndATransparentBlock) {
-  BoardSpec spec;
-  spec.obj =
+  BoardLayout layout;
+  layout.obj =
       "A B C\n"
       "B . A\n"
       "C A B\n";
-  spec.floor =
+  layout.floor =
       "N N N\n"
       "N X N\n"
       "N N N\n";
-  Build(spec);
+  Build(layout);
   // The hole's diagonal neighbours, whose only void neighbour is the hole, add nothing.
   EXPECT_EQ(Count(), (std::map<std::string, int>{{"interior", 4}, {"line", 16}, {"outside", 4}}));
   const engine::Vec3 hole = GameManage::GetPositionByRowCol(1, 1);
@@ -109,11 +109,11 @@ TEST_F(FrameTest, AnInnerHoleAddsFourInnerCornersAtItsCornersAndATransparentBloc
 }
 
 TEST_F(FrameTest, BothBoardObjectsStandOnTheLowerEdgeOfRowZero) {
-  BoardSpec spec;
-  spec.obj =
+  BoardLayout layout;
+  layout.obj =
       "A B C D\n"
       "B C D A\n";
-  Build(spec);
+  Build(layout);
   const engine::Vec3 first = GameManage::GetPositionByRowCol(0, 0);
   for (auto [parent, name] :
        {std::pair{board().FloorObjParent, "CreateFloor"}, std::pair{board().MaskObjParent, "CreateMask"}}) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-using testsupport::BoardSpec;
+using testsupport::BoardLayout;
 
 class GameSceneTest : public testsupport::ScriptedBoardFixture {
  protected:
@@ -38,9 +38,9 @@ TEST_F(GameSceneTest, TheControllerExistsOnlyWithTheLevelScene) {
 }
 
 TEST_F(GameSceneTest, APieceGoesBackToItsPoolAtOnceOrAfterItsTime) {
-  BoardSpec spec;
-  spec.obj = "A B\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A B\n";
+  Build(layout);
   GameScene::DestroyCandyObject(Piece(0, 0), 0);
   EXPECT_EQ(Parked(), 1);
   GameScene::DestroyCandyObject(Piece(0, 1), 0.5f);
@@ -67,12 +67,12 @@ TEST_F(GameSceneTest, ATypeFourTargetPieceAtRestBelowTheCollectionRowIsCountedAn
       {"target landing while shaking", 4, "H", 0, true, false},
   };
   for (const Case& c : cases) {
-    BoardSpec spec;
-    spec.obj = "A H\nH A\n";
-    spec.levelType = c.levelType;
-    spec.target = {"H", 3};
-    spec.downCollectIndex = 1;
-    Build(spec);
+    BoardLayout layout;
+    layout.obj = "A H\nH A\n";
+    layout.levelType = c.levelType;
+    layout.target = {"H", 3};
+    layout.downCollectIndex = 1;
+    Build(layout);
     GameScene& scene = *GameScene::Instance();
     scene.target = {"H", 3};
     scene.iTargetNum = scene.iTargetMoveNum = 0;

@@ -16,7 +16,7 @@
 
 namespace {
 
-using testsupport::BoardSpec;
+using testsupport::BoardLayout;
 
 // Cover rows chosen so that each flag and each sound group has a key of its own.
 // B2: hit from beside, but not when the hit comes from a special. B3: never hit from beside.
@@ -100,10 +100,10 @@ HeldPiece& PutHeldPiece(GameManage& board, int r, int c, const std::string& key)
 // --- covers ---
 
 TEST_F(LayersTest, ATwoLevelCoverPeelsOnceFromBesideUntilUnlockedAndGoesAfterTwoDirectHits) {
-  BoardSpec spec;
-  spec.obj = "A B\n";
-  spec.top = "A2 A2\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A B\n";
+  layout.top = "A2 A2\n";
+  Build(layout);
   EXPECT_EQ(Print("top"), "A2 A2\n");
 
   TopManage::CheckRemoveByGround(0, 0, false);
@@ -128,10 +128,10 @@ TEST_F(LayersTest, ATwoLevelCoverPeelsOnceFromBesideUntilUnlockedAndGoesAfterTwo
 }
 
 TEST_F(LayersTest, HitsFromBesideFollowTheGroundFlags) {
-  BoardSpec spec;
-  spec.obj = "A B C D\n";
-  spec.top = "B2 B2 B3 B3\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A B C D\n";
+  layout.top = "B2 B2 B3 B3\n";
+  Build(layout);
   TopManage::CheckRemoveByGround(0, 0, true);   // a special's side hit: B2 does not take those
   TopManage::CheckRemoveByGround(0, 1, false);  // a plain side hit: it does
   TopManage::CheckRemoveByGround(0, 2, true);   // B3 takes no side hits at all
@@ -149,10 +149,10 @@ TEST_F(LayersTest, HitsFromBesideFollowTheGroundFlags) {
 
 TEST_F(LayersTest, TheHitSoundFollowsTheCoverType) {
   // type 4, 5, 7, 8, 9, 10, 11
-  BoardSpec spec;
-  spec.obj = "A B C D E F A\n";
-  spec.top = "A1 B1 B2 B3 B4 B B5\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A B C D E F A\n";
+  layout.top = "A1 B1 B2 B3 B4 B B5\n";
+  Build(layout);
   const char* expected[] = {
       "obj_jelly",        "obstacle_woodbox", "obstacle_woodbox", "obstacle_woodbox_top", "obstacle_woodbox_top",
       "Cobwe_eliminateb", "Cobwe_eliminateb"};
@@ -167,10 +167,10 @@ TEST_F(LayersTest, TheHitSoundFollowsTheCoverType) {
 }
 
 TEST_F(LayersTest, JellyOverAHeldPieceShowsItsOwnPictureAgainAfterAPeel) {
-  BoardSpec spec;
-  spec.obj = "J J J A\n";
-  spec.top = "A1 A2 A3 A1\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "J J J A\n";
+  layout.top = "A1 A2 A3 A1\n";
+  Build(layout);
   EXPECT_EQ(TopSprite(0, 0), "jelly_6");
   EXPECT_EQ(TopSprite(0, 1), "jelly_5");
   EXPECT_EQ(TopSprite(0, 2), "jelly_3") << "thicker jelly keeps the table picture";
@@ -182,11 +182,11 @@ TEST_F(LayersTest, JellyOverAHeldPieceShowsItsOwnPictureAgainAfterAPeel) {
 }
 
 TEST_F(LayersTest, TheLastLevelOverAHeldPieceFreesAndCountsItAndOverAPlainPieceOnlyRefreshesItsLook) {
-  BoardSpec spec;
-  spec.levelType = 3;
-  spec.obj = "A A B\n";
-  spec.top = "A2 A1 A1\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.levelType = 3;
+  layout.obj = "A A B\n";
+  layout.top = "A2 A1 A1\n";
+  Build(layout);
   HeldPiece& held = PutHeldPiece(board(), 0, 0, "J");
   HeldPiece& plain = PutHeldPiece(board(), 0, 2, "B");
 
@@ -215,10 +215,10 @@ TEST_F(LayersTest, TheLastLevelOverAHeldPieceFreesAndCountsItAndOverAPlainPieceO
 // --- under-layers ---
 
 TEST_F(LayersTest, IcePeelsToItsNextKeyAndItsLastLevelIsDestroyedNotPooled) {
-  BoardSpec spec;
-  spec.obj = "A B C\n";
-  spec.down = "ICE2 D N\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A B C\n";
+  layout.down = "ICE2 D N\n";
+  Build(layout);
   Down* ice = board().GetDown(0, 0);
   ASSERT_NE(ice, nullptr);
   NewSounds();
@@ -249,10 +249,10 @@ class JamCountingBoard : public GameManage {
 
 TEST_F(LayersTest, JamSpreadsOnlyOntoCellsWithoutAnUnderLayer) {
   JamCountingBoard& counting = UseBoard<JamCountingBoard>();
-  BoardSpec spec;
-  spec.obj = "A B C\n";
-  spec.down = "ICE1 N D\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A B C\n";
+  layout.down = "ICE1 N D\n";
+  Build(layout);
   DownManage& downs = DownManage::Instance();
   downs.AffectD(0, 0);
   downs.AffectD(0, 2);
@@ -270,18 +270,18 @@ TEST_F(LayersTest, JamSpreadsOnlyOntoCellsWithoutAnUnderLayer) {
 // --- collectables ---
 
 TEST_F(LayersTest, AFourCellPieceIsCollectedOnceInTheCallThatRemovesItsLastUnderLayer) {
-  BoardSpec spec;
-  spec.levelType = 2;
-  spec.obj =
+  BoardLayout layout;
+  layout.levelType = 2;
+  layout.obj =
       "A B C\n"
       "C D A\n";
-  spec.collect =
+  layout.collect =
       "I4 N N\n"
       "N N N\n";
-  spec.down =
+  layout.down =
       "ICE1 ICE1 N\n"
       "ICE2 ICE1 N\n";
-  Build(spec);
+  Build(layout);
   Collect* piece = board().GetCollect(1, 0);
   ASSERT_NE(piece, nullptr);
   const engine::Vec3 at = piece->transform().localPosition();
@@ -306,22 +306,22 @@ TEST_F(LayersTest, AFourCellPieceIsCollectedOnceInTheCallThatRemovesItsLastUnder
 }
 
 TEST_F(LayersTest, PiecesFreedTogetherAreBothCollectedAndAPieceWithoutIceWaitsForTheNextRemoval) {
-  BoardSpec spec;
-  spec.levelType = 2;
-  spec.obj =
+  BoardLayout layout;
+  layout.levelType = 2;
+  layout.obj =
       "A B C D\n"
       "C D A B\n";
   // I2_2 stands in column 0 over rows 1 and 0; I1 at (1, 1) and at (0, 3); I2_2 at (0, 2) reaches row -1.
-  spec.collect =
+  layout.collect =
       "I2_2 I1 N N\n"
       "N    N  I2_2 I1\n";
-  spec.down =
+  layout.down =
       "N    ICE1 N N\n"
       "ICE1 N    N N\n";
-  Build(spec);
-  EXPECT_EQ(Print("collect"), Normalise(spec.collect)) << "nothing is collected at placement";
+  Build(layout);
+  EXPECT_EQ(Print("collect"), Normalise(layout.collect)) << "nothing is collected at placement";
   DownManage::Instance().AffectD(1, 3);
-  EXPECT_EQ(Print("collect"), Normalise(spec.collect)) << "placing an under-layer is no removal";
+  EXPECT_EQ(Print("collect"), Normalise(layout.collect)) << "placing an under-layer is no removal";
   DownManage::CheckRemove(1, 1);
   EXPECT_EQ(Print("collect"), "I2_2 N N N\nN N N N\n")
       << "the free I1 and the I2_2 whose second cell lies below the board go with the ice at (1, 1)";
@@ -332,20 +332,20 @@ TEST_F(LayersTest, PiecesFreedTogetherAreBothCollectedAndAPieceWithoutIceWaitsFo
 }
 
 TEST_F(LayersTest, APiecesShadowDrawsUnderItAndBothAreCentredOnTheBlock) {
-  BoardSpec spec;
-  spec.obj =
+  BoardLayout layout;
+  layout.obj =
       "A B C\n"
       "C D A\n"
       "B A D\n";
-  spec.collect =
+  layout.collect =
       "I6_2 N N\n"
       "N    N N\n"
       "N    N N\n";
-  spec.down =
+  layout.down =
       "ICE1 N N\n"
       "N    N N\n"
       "N    N N\n";
-  Build(spec);
+  Build(layout);
   auto* piece = dynamic_cast<CollectObj*>(board().GetCollect(2, 0));
   ASSERT_NE(piece, nullptr);
   EXPECT_EQ(piece->checkList, (std::vector<std::pair<int, int>>{{2, 0}, {2, 1}, {1, 0}, {1, 1}, {0, 0}, {0, 1}}));
@@ -385,11 +385,11 @@ TEST_F(LayersTest, AKeyThatIsNoTableRowFailsTheBuildNamingKeyAndCell) {
                         {"down", "N N\nICE7 N\n", "\"ICE7\" at row 0, col 0"},
                         {"collect", "I3 N\nN N\n", "\"I3\" at row 1, col 0"}};
   for (const Case& c : cases) {
-    BoardSpec spec;
-    spec.obj = "A B\nB A\n";
-    (std::string(c.layer) == "top" ? spec.top : std::string(c.layer) == "down" ? spec.down : spec.collect) = c.text;
+    BoardLayout layout;
+    layout.obj = "A B\nB A\n";
+    (std::string(c.layer) == "top" ? layout.top : std::string(c.layer) == "down" ? layout.down : layout.collect) = c.text;
     try {
-      Build(spec);
+      Build(layout);
       ADD_FAILURE() << c.layer << ": built";
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find(c.key), std::string::npos) << e.what();
@@ -400,12 +400,12 @@ TEST_F(LayersTest, AKeyThatIsNoTableRowFailsTheBuildNamingKeyAndCell) {
 }
 
 TEST_F(LayersTest, AfterTheLevelCoversAndCollectablesAreParkedAndUnderLayersGone) {
-  BoardSpec spec;
-  spec.obj = "A B\nC D\n";
-  spec.top = "A1 N\nB1 N\n";
-  spec.down = "N ICE1\nN D\n";
-  spec.collect = "N I1\nN N\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A B\nC D\n";
+  layout.top = "A1 N\nB1 N\n";
+  layout.down = "N ICE1\nN D\n";
+  layout.collect = "N I1\nN N\n";
+  Build(layout);
   engine::Handle<engine::GameObject> ice(&board().GetDown(1, 1)->gameObject());
   const int tops = GameObjectManager::ParkedCount("TopObj");
   const int collects = GameObjectManager::ParkedCount("CollectObj");
@@ -415,7 +415,7 @@ TEST_F(LayersTest, AfterTheLevelCoversAndCollectablesAreParkedAndUnderLayersGone
   EXPECT_EQ(GameObjectManager::ParkedCount("CollectObj"), collects + 1);
   EXPECT_FALSE(ice);
   // A parked piece's shadow is hidden with it, and a reused piece shows it again.
-  Build(spec);
+  Build(layout);
   auto* piece = dynamic_cast<CollectObj*>(board().GetCollect(1, 1));
   ASSERT_NE(piece, nullptr);
   ASSERT_NE(piece->collectShadow.get(), nullptr);

@@ -10,7 +10,7 @@
 
 namespace {
 
-using testsupport::BoardSpec;
+using testsupport::BoardLayout;
 
 class FastPlayerBoard : public GameManage {
  public:
@@ -19,9 +19,9 @@ class FastPlayerBoard : public GameManage {
 
 class LevelFileTest : public testsupport::ScriptedBoardFixture {
  protected:
-  LevelManage& Load(const BoardSpec& spec) {
-    WriteLevel(spec);
-    LevelManage::Instance().LoadLevelData(spec.level, spec.loseNum, spec.difficult);
+  LevelManage& Load(const BoardLayout& layout) {
+    WriteLevel(layout);
+    LevelManage::Instance().LoadLevelData(layout.level, layout.loseNum, layout.difficult);
     return LevelManage::Instance();
   }
   static std::string Board9x9() {
@@ -37,9 +37,9 @@ class LevelFileTest : public testsupport::ScriptedBoardFixture {
 };
 
 TEST_F(LevelFileTest, TheFirstFileRowIsTheTopRowOfTheBoard) {
-  BoardSpec spec;
-  spec.obj = Board9x9();
-  LevelManage& level = Load(spec);
+  BoardLayout layout;
+  layout.obj = Board9x9();
+  LevelManage& level = Load(layout);
   EXPECT_EQ(DataManage::Instance().GribHeight, 9);
   EXPECT_EQ(level.obj[8][0], "A#1#0");
   EXPECT_EQ(level.obj[0][0], "B#1#0");
@@ -47,18 +47,18 @@ TEST_F(LevelFileTest, TheFirstFileRowIsTheTopRowOfTheBoard) {
 }
 
 TEST_F(LevelFileTest, TheBoardSizeComesFromTheFile) {
-  BoardSpec spec;
-  spec.obj = "A B C\nB C A\n";
-  Load(spec);
+  BoardLayout layout;
+  layout.obj = "A B C\nB C A\n";
+  Load(layout);
   EXPECT_EQ(DataManage::Instance().GribWidth, 3);
   EXPECT_EQ(DataManage::Instance().GribHeight, 2);
 }
 
 TEST_F(LevelFileTest, TheLastTargetPairWinsAndAnEmptyTargetKeepsTheOldOne) {
-  BoardSpec spec;
-  spec.obj = "A B\n";
-  WriteLevel(spec);
-  engine::Json doc = engine::Json::parse(LevelJson(spec));
+  BoardLayout layout;
+  layout.obj = "A B\n";
+  WriteLevel(layout);
+  engine::Json doc = engine::Json::parse(LevelJson(layout));
   doc["Objective"]["target"] = engine::Json::parse(R"([{"B": 10}, {"C": 20}])");
   eng().assets().RegisterText("Data/Level/lv1", doc.dump());
   LevelManage& level = LevelManage::Instance();
@@ -85,26 +85,26 @@ TEST_F(LevelFileTest, DifficultWeightsReplaceTheFilesByKeyCountAndLosses) {
       {5, 2, false, {1, 2, 3, 4, 5}},  // normal mode: the file's
   };
   for (const Case& c : cases) {
-    BoardSpec spec;
-    spec.obj = "A B\n";
-    spec.difficult = c.difficult;
-    spec.loseNum = c.loseNum;
-    spec.spawn.clear();
+    BoardLayout layout;
+    layout.obj = "A B\n";
+    layout.difficult = c.difficult;
+    layout.loseNum = c.loseNum;
+    layout.spawn.clear();
     const char* keys[] = {"A", "B", "C", "D", "E", "F"};
-    for (int k = 0; k < c.keys; ++k) spec.spawn.push_back({keys[k], k + 1});
-    EXPECT_EQ(Weights(Load(spec)), c.expected) << c.keys << " keys, " << c.loseNum << " losses";
+    for (int k = 0; k < c.keys; ++k) layout.spawn.push_back({keys[k], k + 1});
+    EXPECT_EQ(Weights(Load(layout)), c.expected) << c.keys << " keys, " << c.loseNum << " losses";
   }
 }
 
 TEST_F(LevelFileTest, TheFastPlayerAdjustmentAppliesOnlyToItsLevels) {
   UseBoard<FastPlayerBoard>();
   auto load = [&](int level, std::vector<LevelObject> spawn) -> LevelManage& {
-    BoardSpec spec;
-    spec.obj = "A B\n";
-    spec.level = level;
-    spec.moves = 20;
-    spec.spawn = std::move(spawn);
-    return Load(spec);
+    BoardLayout layout;
+    layout.obj = "A B\n";
+    layout.level = level;
+    layout.moves = 20;
+    layout.spawn = std::move(spawn);
+    return Load(layout);
   };
   const std::vector<LevelObject> fourColours{{"A", 10}, {"B", 20}, {"C", 30}, {"D", 40}};
   LevelManage& level = load(150, fourColours);
@@ -127,30 +127,30 @@ TEST_F(LevelFileTest, TheFastPlayerAdjustmentAppliesOnlyToItsLevels) {
 }
 
 TEST_F(LevelFileTest, WithoutAFastPlayerNothingChanges) {
-  BoardSpec spec;
-  spec.obj = "A B\n";
-  spec.level = 150;
-  EXPECT_EQ(Load(spec).gemSpawnChance.size(), 4u);
+  BoardLayout layout;
+  layout.obj = "A B\n";
+  layout.level = 150;
+  EXPECT_EQ(Load(layout).gemSpawnChance.size(), 4u);
 }
 
 TEST_F(LevelFileTest, TheRefillListHandsOutEachColumnBottomFirstThenRandom) {
-  BoardSpec spec;
-  spec.obj = "A B\nB A\nA B\n";
-  spec.refill = {{"C", "D"}, {}};
-  LevelManage& level = Load(spec);
+  BoardLayout layout;
+  layout.obj = "A B\nB A\nA B\n";
+  layout.refill = {{"C", "D"}, {}};
+  LevelManage& level = Load(layout);
   EXPECT_EQ(level.HandOutYuliu(0), "C");
   EXPECT_EQ(level.HandOutYuliu(0), "D");
   EXPECT_EQ(level.HandOutYuliu(0), "@");
   EXPECT_EQ(level.HandOutYuliu(0), "@");
   EXPECT_EQ(level.HandOutYuliu(1), "@");
-  spec.refill.clear();
-  spec.level = 2;
-  Load(spec);
+  layout.refill.clear();
+  layout.level = 2;
+  Load(layout);
   EXPECT_EQ(level.HandOutYuliu(0), "@");
 }
 
 TEST_F(LevelFileTest, ABrokenFileIsOneErrorNamingFileAndKeyAndChangesNothing) {
-  BoardSpec good;
+  BoardLayout good;
   good.obj = "A B\nB A\n";
   good.moves = 17;
   Load(good);
@@ -210,28 +210,28 @@ TEST_F(LevelFileTest, ABrokenFileIsOneErrorNamingFileAndKeyAndChangesNothing) {
 }
 
 TEST_F(LevelFileTest, AShortObjCodeInAHoleIsNoError) {
-  BoardSpec spec;
-  spec.obj = "A B\nB N\n";
-  spec.floor = "N N\nN X\n";
-  EXPECT_NO_THROW(Load(spec));
+  BoardLayout layout;
+  layout.obj = "A B\nB N\n";
+  layout.floor = "N N\nN X\n";
+  EXPECT_NO_THROW(Load(layout));
 }
 
 TEST_F(LevelFileTest, ABrokenRefillListStopsTheLoad) {
-  BoardSpec spec;
-  spec.obj = "A B\n";
-  WriteLevel(spec);
+  BoardLayout layout;
+  layout.obj = "A B\n";
+  WriteLevel(layout);
   eng().assets().RegisterText("Data/CandyList/lv1", R"({"candy": [["A"]]})");
   EXPECT_THROW(LevelManage::Instance().LoadLevelData(1, 0, false), LevelLoadError);
 }
 
 TEST_F(LevelFileTest, TheDeveloperFolderIsReadOnlyInDeveloperBuilds) {
   eng().settings().SetString(LevelManage::kDevFolderKey, dataDir().string());
-  BoardSpec spec;
-  spec.obj = "A B\n";
-  WriteLevel(spec);
+  BoardLayout layout;
+  layout.obj = "A B\n";
+  WriteLevel(layout);
 #if MATCH3_DEV_TOOLS
   std::filesystem::create_directories(dataDir() / "Level");
-  BoardSpec dev = spec;
+  BoardLayout dev = layout;
   dev.moves = 33;
   ASSERT_TRUE(eng().storage().WriteText(dataDir() / "Level" / "lv1.txt", LevelJson(dev)));
   board().InitGame(1, 0, false);

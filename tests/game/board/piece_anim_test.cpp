@@ -21,7 +21,7 @@
 namespace {
 
 using engine::Vec3;
-using testsupport::BoardSpec;
+using testsupport::BoardLayout;
 
 class TypedCover : public Top {
  public:
@@ -37,9 +37,9 @@ class PieceAnimTest : public testsupport::ScriptedBoardFixture {
     return *p;
   }
   GameManage& BuildRow(const std::string& obj) {
-    BoardSpec spec;
-    spec.obj = obj;
-    return Build(spec);
+    BoardLayout layout;
+    layout.obj = obj;
+    return Build(layout);
   }
   static engine::Transform& Sprite(CandyObj& p) { return p.candySprite->transform(); }
   static int ChildCount(engine::Handle<engine::GameObject> obj) {

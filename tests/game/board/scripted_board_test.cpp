@@ -10,37 +10,37 @@
 
 namespace {
 
-using testsupport::BoardSpec;
+using testsupport::BoardLayout;
 
 class ScriptedBoardTest : public testsupport::ScriptedBoardFixture {};
 
 TEST_F(ScriptedBoardTest, ABoardReadFromTextPrintsBackUnchanged) {
-  BoardSpec spec;
-  spec.obj =
+  BoardLayout layout;
+  layout.obj =
       "A   B#1#1 C      D\n"
       "B   S1    CM#2   A#1#4\n"
       ".   G     B#1#2  C\n";
-  spec.floor =
+  layout.floor =
       "N N N N#0#1\n"
       "N N N N\n"
       "X N N N\n";
-  spec.chuansong =
+  layout.chuansong =
       "A#1 N N N\n"
       "N N N N\n"
       "N N N B#1\n";
-  Build(spec);
-  EXPECT_EQ(Print("obj"), Normalise(spec.obj));
-  EXPECT_EQ(Print("floor"), Normalise(spec.floor));
-  EXPECT_EQ(Print("chuansong"), Normalise(spec.chuansong));
+  Build(layout);
+  EXPECT_EQ(Print("obj"), Normalise(layout.obj));
+  EXPECT_EQ(Print("floor"), Normalise(layout.floor));
+  EXPECT_EQ(Print("chuansong"), Normalise(layout.chuansong));
   EXPECT_EQ(Print("top"), "N N N N\nN N N N\nN N N N\n");
-  EXPECT_EQ(PrintBoard(), "obj:\n" + Normalise(spec.obj) + "floor:\n" + Normalise(spec.floor) + "chuansong:\n" +
-                              Normalise(spec.chuansong));
+  EXPECT_EQ(PrintBoard(), "obj:\n" + Normalise(layout.obj) + "floor:\n" + Normalise(layout.floor) + "chuansong:\n" +
+                              Normalise(layout.chuansong));
 }
 
 TEST_F(ScriptedBoardTest, AQuietBoardSettlesAfterItsHold) {
-  BoardSpec spec;
-  spec.obj = "A B\nB A\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A B\nB A\n";
+  Build(layout);
   board().SetDelayTime(0.25f);
   const double t0 = eng().clock().time();
   EXPECT_TRUE(Settle());
@@ -49,17 +49,17 @@ TEST_F(ScriptedBoardTest, AQuietBoardSettlesAfterItsHold) {
 }
 
 TEST_F(ScriptedBoardTest, ABoardThatNeverSettlesFailsAtTheCapWithItsText) {
-  BoardSpec spec;
-  spec.obj = "A B\nB A\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A B\nB A\n";
+  Build(layout);
   board().GetCandy(1, 1)->moveState = CandyMoveState::Move;
   EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(Settle(30)), "did not settle in 30 frames:\nobj:\nA B\nB A\n");
 }
 
 TEST_F(ScriptedBoardTest, TheTimelineRecordsStatesAndHoldsOnTheFirstFrameAtOrPastTheirTime) {
-  BoardSpec spec;
-  spec.obj = "A B\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = "A B\n";
+  Build(layout);
   const double t0 = eng().clock().time();
   engine::Handle<Candy> piece(board().GetCandy(0, 0));
   piece->SetState(CandyState::WaitRemove);
@@ -81,10 +81,10 @@ TEST_F(ScriptedBoardTest, TheTimelineRecordsStatesAndHoldsOnTheFirstFrameAtOrPas
 }
 
 TEST_F(ScriptedBoardTest, APiecePutOnTheBoardByHandIsRecordedToo) {
-  BoardSpec spec;
-  spec.obj = ". B\n";
-  spec.floor = "K N\n";
-  Build(spec);
+  BoardLayout layout;
+  layout.obj = ". B\n";
+  layout.floor = "K N\n";
+  Build(layout);
   auto& piece = eng().CreateObject("piece").AddComponent<Candy>();
   piece.key = "A";
   board().SetCandy(0, 0, &piece);

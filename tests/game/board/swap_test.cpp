@@ -15,7 +15,7 @@
 
 namespace {
 
-using testsupport::BoardSpec;
+using testsupport::BoardLayout;
 
 // Rows top first. The A at (1, 0) dragged right makes "B A A A"; every other swap makes nothing.
 constexpr const char* kOneMove =
@@ -30,9 +30,9 @@ class SwapTest : public testsupport::TurnLoopFixture {
 };
 
 TEST_F(SwapTest, TheNeighbourIsChosenInTheFrameTheDragFirstPassesFortyPixels) {
-  BoardSpec spec;
-  spec.obj = "A B C\nD E F\nB C D\n";  // no swap makes anything
-  StartAndWait(spec);
+  BoardLayout layout;
+  layout.obj = "A B C\nD E F\nB C D\n";  // no swap makes anything
+  StartAndWait(layout);
   struct Case {
     float dx, dy;
     int row, col;  // the neighbour of (1, 1) chosen; row -1: none
@@ -58,10 +58,10 @@ TEST_F(SwapTest, TheNeighbourIsChosenInTheFrameTheDragFirstPassesFortyPixels) {
 }
 
 TEST_F(SwapTest, AValidSwapCostsOneMoveAndFurtherDraggingInTheGestureDoesNothing) {
-  BoardSpec spec;
-  spec.obj = kOneMove;
-  spec.moves = 10;
-  StartAndWait(spec);
+  BoardLayout layout;
+  layout.obj = kOneMove;
+  layout.moves = 10;
+  StartAndWait(layout);
   DragFrom(1, 0, {{41, 0}});
   EXPECT_EQ(moves(), 9);
   EXPECT_TRUE(swap().isSwitch);
@@ -78,10 +78,10 @@ TEST_F(SwapTest, AValidSwapCostsOneMoveAndFurtherDraggingInTheGestureDoesNothing
 }
 
 TEST_F(SwapTest, ARefusedSwapGoesBackCostsNothingSoundsOnceAndHoldsTheBoard) {
-  BoardSpec spec;
-  spec.obj = kOneMove;
-  spec.moves = 10;
-  StartAndWait(spec);
+  BoardLayout layout;
+  layout.obj = kOneMove;
+  layout.moves = 10;
+  StartAndWait(layout);
   DragFrom(2, 0, {});
   const double tried = eng().clock().time() + 1.0 / 60;  // the move below is read in the next frame
   Move({ScreenOf(2, 0).x + 60, ScreenOf(2, 0).y});
@@ -103,9 +103,9 @@ TEST_F(SwapTest, ARefusedSwapGoesBackCostsNothingSoundsOnceAndHoldsTheBoard) {
 }
 
 TEST_F(SwapTest, TheResolutionComesAfterTheSwapMove) {
-  BoardSpec spec;
-  spec.obj = kOneMove;
-  StartAndWait(spec);
+  BoardLayout layout;
+  layout.obj = kOneMove;
+  StartAndWait(layout);
   DragFrom(1, 0, {});
   const double tried = eng().clock().time() + 1.0 / 60;
   Move({ScreenOf(1, 0).x + 60, ScreenOf(1, 0).y});
@@ -124,9 +124,9 @@ TEST_F(SwapTest, TheResolutionComesAfterTheSwapMove) {
 }
 
 TEST_F(SwapTest, APieceThatWentBackToItsPoolBeforeTheResolutionIsNotResolved) {
-  BoardSpec spec;
-  spec.obj = kOneMove;
-  StartAndWait(spec);
+  BoardLayout layout;
+  layout.obj = kOneMove;
+  StartAndWait(layout);
   DragFrom(1, 0, {{60, 0}});
   ASSERT_TRUE(swap().checkRemove);
   Candy& dragged = *board().GetCandy(1, 1);
@@ -158,10 +158,10 @@ TEST_F(SwapTest, ColourBombsAndSpecialsFollowTheirOwnRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.obj);
-    BoardSpec spec;
-    spec.obj = c.obj;
-    spec.moves = 5;
-    StartAndWait(spec);
+    BoardLayout layout;
+    layout.obj = c.obj;
+    layout.moves = 5;
+    StartAndWait(layout);
     const double hold = board().delayTime;
     DragFrom(0, 0, {{60, 0}});
     EXPECT_EQ(board().delayTime > hold, c.tried);
@@ -173,15 +173,15 @@ TEST_F(SwapTest, ColourBombsAndSpecialsFollowTheirOwnRules) {
 }
 
 TEST_F(SwapTest, NoSwapIsReadWhileSwapsAreLockedAndTheNextLevelUnlocksThem) {
-  BoardSpec spec;
-  spec.obj = kOneMove;
-  StartAndWait(spec);
+  BoardLayout layout;
+  layout.obj = kOneMove;
+  StartAndWait(layout);
   CandyChange::bLockChange() = true;
   DragFrom(1, 0, {{60, 0}});
   EXPECT_EQ(swap().SelectCandy, nullptr);
   EXPECT_EQ(moves(), 20);
   ReleaseAndSettle();
-  StartAndWait(spec);
+  StartAndWait(layout);
   EXPECT_FALSE(CandyChange::bLockChange());
   DragFrom(1, 0, {{60, 0}});
   EXPECT_EQ(moves(), 19);
@@ -191,12 +191,12 @@ TEST_F(SwapTest, NoSwapIsReadWhileSwapsAreLockedAndTheNextLevelUnlocksThem) {
 // A level left in the moment between a valid swap and its resolution (the resolution's timer goes with the
 // scene) must not leave the next level unable to swap.
 TEST_F(SwapTest, ASwapLeftUnresolvedByTheLastLevelDoesNotBlockTheNext) {
-  BoardSpec spec;
-  spec.obj = kOneMove;
-  StartAndWait(spec);
+  BoardLayout layout;
+  layout.obj = kOneMove;
+  StartAndWait(layout);
   swap().checkRemove = true;
   swap().isSwitch = true;
-  StartAndWait(spec);
+  StartAndWait(layout);
   DragFrom(1, 0, {{60, 0}});
   EXPECT_EQ(moves(), 19);
   ReleaseAndSettle();
@@ -232,9 +232,9 @@ TEST_F(SwapTest, TheSwapEffectPlaysInTheStartCellPointingAlongTheDrag) {
   };
   // Refused swaps from the middle of a board where nothing matches, then the valid one to the left.
   const Case cases[] = {{1, 1, -60, 0, 180}, {1, 1, 60, 0, 0}, {1, 1, 0, -60, 270}, {1, 1, 0, 60, 90}};
-  BoardSpec spec;
-  spec.obj = "A B C\nD E F\nB C D\n";
-  StartAndWait(spec);
+  BoardLayout layout;
+  layout.obj = "A B C\nD E F\nB C D\n";
+  StartAndWait(layout);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
     engine::GameObject& parent = *EffectManage::Instance()->FxParent();

@@ -21,7 +21,7 @@
 
 namespace {
 
-using testsupport::BoardSpec;
+using testsupport::BoardLayout;
 using CallList = std::vector<std::string>;
 
 constexpr const char* kOneMove =
@@ -51,9 +51,9 @@ class TurnLoopTest : public testsupport::TurnLoopFixture {
 };
 
 TEST_F(TurnLoopTest, AFramesPhasesRunInOrderAndTheGatesStopThem) {
-  BoardSpec spec;
-  spec.obj = kOneMove;
-  CandyGameManage& l = StartLevel(spec);
+  BoardLayout layout;
+  layout.obj = kOneMove;
+  CandyGameManage& l = StartLevel(layout);
   EXPECT_EQ(Count("GameScene::InitGameUI"), 1);
   EXPECT_EQ(Count("GameGuideManage::InitGuid"), 1);
   EXPECT_TRUE(l.isInitGame);
@@ -94,9 +94,9 @@ TEST_F(TurnLoopTest, AFramesPhasesRunInOrderAndTheGatesStopThem) {
 }
 
 TEST_F(TurnLoopTest, WithTheSettingsPanelOpenNoSwapIsReadAndNoMoveEnds) {
-  BoardSpec spec;
-  spec.obj = kOneMove;
-  StartAndWait(spec);
+  BoardLayout layout;
+  layout.obj = kOneMove;
+  StartAndWait(layout);
   GameSceneSetting& setting = Part<GameSceneSetting>();
   setting.isShowSetting = true;
   DragFrom(1, 0, {{60, 0}});
@@ -117,9 +117,9 @@ TEST_F(TurnLoopTest, WithTheSettingsPanelOpenNoSwapIsReadAndNoMoveEnds) {
 }
 
 TEST_F(TurnLoopTest, FreeSwapModeSwapsWithoutRulesMatchesNothingAndSpendsNoMove) {
-  BoardSpec spec;
-  spec.obj = "A B C\nD E F\nB C D\n";
-  StartAndWait(spec);
+  BoardLayout layout;
+  layout.obj = "A B C\nD E F\nB C D\n";
+  StartAndWait(layout);
   swap().isDebug = true;
   log().clear();
   DragFrom(1, 1, {{60, 0}});
@@ -140,12 +140,12 @@ TEST_F(TurnLoopTest, FreeSwapModeSwapsWithoutRulesMatchesNothingAndSpendsNoMove)
 TEST_F(TurnLoopTest, TheLastMoveEndsInTheOutOfMovesCallTwoQuietFramesLaterUnlessTheTargetIsComplete) {
   for (bool targetDone : {false, true}) {
     SCOPED_TRACE(targetDone);
-    BoardSpec spec;
-    spec.obj = kOneMove;
-    spec.moves = 1;
-    spec.levelType = 5;
-    spec.target = {"E", 3};
-    StartAndWait(spec);
+    BoardLayout layout;
+    layout.obj = kOneMove;
+    layout.moves = 1;
+    layout.levelType = 5;
+    layout.target = {"E", 3};
+    StartAndWait(layout);
     log().clear();
     DragFrom(1, 0, {{60, 0}});
     ASSERT_EQ(LevelManage::Instance().iMove, 0);
@@ -175,9 +175,9 @@ TEST_F(TurnLoopTest, TheLastMoveEndsInTheOutOfMovesCallTwoQuietFramesLaterUnless
 }
 
 TEST_F(TurnLoopTest, TheComboBannerIsAskedOncePerValidSwapAndNeverForARefusedOne) {
-  BoardSpec spec;
-  spec.obj = kOneMove;
-  StartAndWait(spec);
+  BoardLayout layout;
+  layout.obj = kOneMove;
+  StartAndWait(layout);
   Part<GameSceneFX>();
   Settle();
   log().clear();
@@ -191,9 +191,9 @@ TEST_F(TurnLoopTest, TheComboBannerIsAskedOncePerValidSwapAndNeverForARefusedOne
 }
 
 TEST_F(TurnLoopTest, TheSwapCompleteHookCheersAtThreeMovesAndForSkillSwaps) {
-  BoardSpec spec;
-  spec.obj = kOneMove;
-  CandyGameManage& l = StartAndWait(spec);
+  BoardLayout layout;
+  layout.obj = kOneMove;
+  CandyGameManage& l = StartAndWait(layout);
   Part<GameSceneFX>();
   Part<GameSceneRole>();
   struct Case {
@@ -234,19 +234,19 @@ TEST_F(TurnLoopTest, AllLevelsPassedPlaysTheChampionRowOfTheStageCounter) {
     SCOPED_TRACE(stage);
     UserData::Instance().SetUserLevel(UserData::kMaxLevel);
     UserData::Instance().SetUserStageLevel(stage);
-    BoardSpec spec;
-    spec.obj = kOneMove;
-    spec.level = level;
-    StartLevel(spec);
+    BoardLayout layout;
+    layout.obj = kOneMove;
+    layout.level = level;
+    StartLevel(layout);
     EXPECT_EQ(LevelManage::Instance().iLevelIndex, level);
   }
 }
 
 TEST_F(TurnLoopTest, RefillKeysComeFromThePresetListBottomFirstThenRandomAndAlwaysRandomInDifficultMode) {
-  BoardSpec spec;
-  spec.obj = kOneMove;
-  spec.refill = {{"B", "C"}, {}, {"D"}};
-  CandyGameManage& l = StartLevel(spec);
+  BoardLayout layout;
+  layout.obj = kOneMove;
+  layout.refill = {{"B", "C"}, {}, {"D"}};
+  CandyGameManage& l = StartLevel(layout);
   EXPECT_EQ(l.GetYuliuKey(0), "B");
   EXPECT_EQ(l.GetYuliuKey(2), "D");
   EXPECT_EQ(l.GetYuliuKey(0), "C");
@@ -254,8 +254,8 @@ TEST_F(TurnLoopTest, RefillKeysComeFromThePresetListBottomFirstThenRandomAndAlwa
   EXPECT_EQ(l.GetYuliuKey(2), "@");
 
   UserDataDifficult::Instance().isDifficultLevel = true;
-  spec.difficult = true;
-  CandyGameManage& hard = StartLevel(spec);
+  layout.difficult = true;
+  CandyGameManage& hard = StartLevel(layout);
   // Even with a list in hand, nothing of it is handed out.
   LevelManage::Instance().YuliuObj = {{"B", "B", "B", "B"}};
   LevelManage::Instance().YuliuObjBool = {{false, false, false, false}};
@@ -265,15 +265,15 @@ TEST_F(TurnLoopTest, RefillKeysComeFromThePresetListBottomFirstThenRandomAndAlwa
 
 TEST_F(TurnLoopTest, AStartedLevelCostsALifeAndOneThatCannotLoadCostsNone) {
   UserData& user = UserData::Instance();
-  BoardSpec spec;
-  spec.obj = kOneMove;
+  BoardLayout layout;
+  layout.obj = kOneMove;
   // The lives' countdown lives on the app's kept object.
   engine::GameObject& entry = eng().CreateObject("[GameEntry]");
   entry.AddComponent<CountDownTimerManager>();
   entry.SetKeptAcrossScenes();
   user.SetUserLife(UserData::kMaxLife);
   const int lives = user.GetUserLife();
-  StartLevel(spec);
+  StartLevel(layout);
   EXPECT_EQ(user.GetUserLife(), lives - 1);
   EXPECT_EQ(scene().iAliyunMoveNum, 20);
 
