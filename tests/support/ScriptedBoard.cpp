@@ -245,7 +245,8 @@ void ScriptedBoardFixture::WriteLevel(const BoardLayout& layout) {
   Grid candy(rows, std::vector<std::string>(cols, "@"));
   for (size_t c = 0; c < layout.refill.size() && c < cols; ++c)
     for (size_t k = 0; k < layout.refill[c].size() && k < rows; ++k) candy[rows - 1 - k][c] = layout.refill[c][k];
-  eng().assets().RegisterText("Data/CandyList/lv" + std::to_string(layout.level), engine::Json{{"candy", candy}}.dump());
+  eng().assets().RegisterText("Data/CandyList/lv" + std::to_string(layout.level),
+                              engine::Json{{"candy", candy}}.dump());
 }
 
 GameManage& ScriptedBoardFixture::Build(const BoardLayout& layout) {

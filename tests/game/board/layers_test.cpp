@@ -387,7 +387,9 @@ TEST_F(LayersTest, AKeyThatIsNoTableRowFailsTheBuildNamingKeyAndCell) {
   for (const Case& c : cases) {
     BoardLayout layout;
     layout.obj = "A B\nB A\n";
-    (std::string(c.layer) == "top" ? layout.top : std::string(c.layer) == "down" ? layout.down : layout.collect) = c.text;
+    (std::string(c.layer) == "top"    ? layout.top
+     : std::string(c.layer) == "down" ? layout.down
+                                      : layout.collect) = c.text;
     try {
       Build(layout);
       ADD_FAILURE() << c.layer << ": built";
