@@ -18,6 +18,15 @@ void ShopLoadingWindow::OnOpen() {
       .SetLoops(-1, engine::LoopType::Incremental);
 }
 
+void ShopLoadingWindow::OpenOrRestart() {
+  if (!IsOnTop()) {
+    UIManager::OpenUIWindow<ShopLoadingWindow>();
+    return;
+  }
+  UIWindowBase* top = UIManager::UIStackManager().GetLastUI(UIType::TopBar);
+  if (auto* overlay = dynamic_cast<ShopLoadingWindow*>(top)) overlay->OnOpen();
+}
+
 bool ShopLoadingWindow::IsOnTop() {
   UIWindowBase* top = UIManager::UIStackManager().GetLastUI(UIType::TopBar);
   return top && top->UIName() == "ShopLoadingWindow";

@@ -15,6 +15,9 @@ class ShopLoadingWindow : public UIWindowBase {
 
   // The spinner starts from rotation 0 and turns clockwise, 30 degrees per 0.1 s, while the overlay is open.
   void OnOpen() override;
+  // Opens the overlay; when it is already the top of its layer, its spinner restarts instead, so that one
+  // close always takes it away (a second overlay would stay, blocking the screen).
+  static void OpenOrRestart();
   // Whether the top window of the TopBar layer is this overlay.
   static bool IsOnTop();
   // Closes it (with its exit animation) when it is the top window of the TopBar layer.

@@ -11,7 +11,7 @@
 #if MATCH3_DEV_TOOLS
 
 bool AndroidManager::StartPayEnd(const std::string& skuid) {
-  UIManager::OpenUIWindow<ShopLoadingWindow>();
+  ShopLoadingWindow::OpenOrRestart();
   engine::StartSequence(*this, PayEnd(skuid));
   return true;
 }

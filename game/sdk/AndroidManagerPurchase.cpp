@@ -143,7 +143,7 @@ void AndroidManager::Pay(const std::string& skuid, ShopType shopType) {
   if (p == engine::PlatformKind::Android) {
     if (CorvelGameSDKMgr* sdk = CorvelGameSDKMgr::Instance()) sdk->Pay(skuid);
   } else if (p == engine::PlatformKind::IPhone) {
-    UIManager::OpenUIWindow<ShopLoadingWindow>();
+    ShopLoadingWindow::OpenOrRestart();
     if (IOSManager* ios = IOSManager::Instance()) ios->Pay(skuid);
   } else {
     if (!StartPayEnd(skuid))

@@ -211,8 +211,9 @@ TEST_F(StoreBridgeTest, NoLogHoldsARecordOrASignature) {
     for (const auto& line : logs()) {
       EXPECT_EQ(line.message.find(record->signature), std::string::npos) << line.message;
       // An order id shows only where a purchase is refused.
-      if (!line.message.starts_with("purchase refused, order " + forged->orderId + ":"))
+      if (!line.message.starts_with("purchase refused, order " + forged->orderId + ":")) {
         EXPECT_EQ(line.message.find(record->orderId), std::string::npos) << line.message;
+      }
     }
   }
   EXPECT_TRUE(ReadSignedPurchase(results[0].text));
