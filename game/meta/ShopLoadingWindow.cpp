@@ -37,24 +37,23 @@ void ShopLoadingWindow::CloseIfOnTop() {
 }
 
 void RegisterShopLoadingWindowTemplate(engine::Assets& assets) {
-  assets.RegisterTemplate("UI/ShopLoadingWindow/ShopLoadingWindow",
-                          [](engine::Engine& eng, engine::Transform* parent) -> engine::GameObject& {
-                            engine::GameObject& obj = eng.CreateObject("ShopLoadingWindow", parent);
-                            engine::UIRect& rect = engine::RectOf(obj);
-                            rect.SetAnchors({0, 0}, {1, 1});
-                            rect.SetSizeDelta({0, 0});
-                            // Full screen and hit by the pointer: nothing below takes a tap meanwhile.
-                            obj.AddComponent<engine::Image>().SetColor({0, 0, 0, 0.5f});
-                            ShopLoadingWindow& window = obj.AddComponent<ShopLoadingWindow>();
-                            window.m_UIType = UIType::TopBar;
-                            engine::GameObject& content =
-                                templates::Panel(eng, obj.transform(), "Content", {0, 0}, {160, 160});
-                            engine::GameObject& spinner =
-                                templates::Panel(eng, content.transform(), "loading", {0, 0}, {120, 120});
-                            spinner.AddComponent<engine::Image>();
-                            window.loading = &spinner;
-                            window.m_uiRoot = &content;
-                            window.m_objectList = {&content, &spinner};
-                            return obj;
-                          });
+  assets.RegisterTemplate(
+      "UI/ShopLoadingWindow/ShopLoadingWindow",
+      [](engine::Engine& eng, engine::Transform* parent) -> engine::GameObject& {
+        engine::GameObject& obj = eng.CreateObject("ShopLoadingWindow", parent);
+        engine::UIRect& rect = engine::RectOf(obj);
+        rect.SetAnchors({0, 0}, {1, 1});
+        rect.SetSizeDelta({0, 0});
+        // Full screen and hit by the pointer: nothing below takes a tap meanwhile.
+        obj.AddComponent<engine::Image>().SetColor({0, 0, 0, 0.5f});
+        ShopLoadingWindow& window = obj.AddComponent<ShopLoadingWindow>();
+        window.m_UIType = UIType::TopBar;
+        engine::GameObject& content = templates::Panel(eng, obj.transform(), "Content", {0, 0}, {160, 160});
+        engine::GameObject& spinner = templates::Panel(eng, content.transform(), "loading", {0, 0}, {120, 120});
+        spinner.AddComponent<engine::Image>();
+        window.loading = &spinner;
+        window.m_uiRoot = &content;
+        window.m_objectList = {&content, &spinner};
+        return obj;
+      });
 }

@@ -43,7 +43,9 @@ void UserPurchaseData::SetBuyGiftBagByID(int id) {
 bool UserPurchaseData::GetPurchase10Above() { return RecordManager::GetBoolRecord(kTable, "Purchase10Above", false); }
 void UserPurchaseData::SetPurchase10Above() { RecordManager::SaveRecord(kTable, "Purchase10Above", true); }
 float UserPurchaseData::GetPurchaseNum() { return RecordManager::GetFloatRecord(kTable, "PurchaseNum", 0); }
-void UserPurchaseData::AddPurchaseNum(float _num) { RecordManager::SaveRecord(kTable, "PurchaseNum", GetPurchaseNum() + _num); }
+void UserPurchaseData::AddPurchaseNum(float _num) {
+  RecordManager::SaveRecord(kTable, "PurchaseNum", GetPurchaseNum() + _num);
+}
 
 int UserPurchaseData::GetNowGiftBagID() { return RecordManager::GetIntRecord(kTable, "NowGiftBagID", 0); }
 void UserPurchaseData::SetNowGiftBagID(int id) { RecordManager::SaveRecord(kTable, "NowGiftBagID", id); }

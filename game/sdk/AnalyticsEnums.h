@@ -90,14 +90,14 @@ inline std::string ToString(EMPurchaseState s) {
 }
 
 inline std::string ToString(EMPropsGetLocaltion l) {
-  static constexpr const char* kNames[] = {"winfreeads", "dailyrewards", "levelchest", "starschest", "xianshi",
-                                           "coinsbuy",   "shopbuy",      "levegain",   "piggybank",  "freerewards",
-                                           "difficultypack", "facebook", "christmas",  "none"};
+  static constexpr const char* kNames[] = {"winfreeads",     "dailyrewards", "levelchest", "starschest", "xianshi",
+                                           "coinsbuy",       "shopbuy",      "levegain",   "piggybank",  "freerewards",
+                                           "difficultypack", "facebook",     "christmas",  "none"};
   return kNames[static_cast<int>(l)];
 }
 
 inline std::string ToString(EMUsePropLocaltion l) {
-  static constexpr const char* kNames[] = {"prop1", "prop2",  "prop3",   "prop4",       "prop5",
+  static constexpr const char* kNames[] = {"prop1", "prop2",   "prop3",   "prop4",       "prop5",
                                            "prop6", "buylife", "buymove", "leveconsume", "none"};
   return kNames[static_cast<int>(l)];
 }

@@ -3,8 +3,8 @@
 
 #include "engine/Current.h"
 #include "engine/Engine.h"
-#include "game/meta/ShopLoadingWindow.h"
 #include "game/framework/ui/UIManager.h"
+#include "game/meta/ShopLoadingWindow.h"
 #include "game/sdk/AndroidManager.h"
 #include "platform/SimulatedStore.h"
 

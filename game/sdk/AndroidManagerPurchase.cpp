@@ -39,7 +39,9 @@ using Col = ConfigGameShopType;
 engine::Engine& Eng() { return engine::Current(); }
 engine::PlatformKind Platform() { return Eng().app().platform; }
 
-const std::string& Cell(ConfigGameShopKey k, Col c) { return DataConfigGameShop::Instance().GetContentByKeyAndType(k, c); }
+const std::string& Cell(ConfigGameShopKey k, Col c) {
+  return DataConfigGameShop::Instance().GetContentByKeyAndType(k, c);
+}
 
 std::string WithoutDollar(std::string text) {
   std::erase(text, '$');
@@ -181,7 +183,9 @@ void AndroidManager::onPurchaseSuccess(const std::string& text) {
   const auto row = RowOfSku(record.sku);
   if (!row) return Refuse(record.orderId, "no shop row sells " + SkuForLog(record.sku));
   const auto goods = ReadRow(*row);
-  if (!goods) return Refuse(record.orderId, "the shop row " + std::string(TableEnumName(*row)) + " holds a cell that is no number");
+  if (!goods)
+    return Refuse(record.orderId,
+                  "the shop row " + std::string(TableEnumName(*row)) + " holds a cell that is no number");
 
   // 2. Credit once. A ledgered order is only acknowledged, once its group is on disk.
   if (RecordManager::GetData(kPurchaseOrdersTable).Contains(record.orderId)) {
@@ -190,7 +194,8 @@ void AndroidManager::onPurchaseSuccess(const std::string& text) {
   }
   UserData& user = UserData::Instance();
   UserPurchaseData& totals = UserPurchaseData::Instance();
-  const bool coinsAtOnce = type == ShopType::WindowShop || ApplicationManager::SceneName() == ApplicationManager::GameScene;
+  const bool coinsAtOnce =
+      type == ShopType::WindowShop || ApplicationManager::SceneName() == ApplicationManager::GameScene;
   int saved = 0;  // the piggy bank's coins
   RecordManager::SaveResult committed;
   {

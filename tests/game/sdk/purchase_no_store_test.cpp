@@ -24,7 +24,8 @@ TEST_F(NoStorePurchaseTest, APaymentWithNoStore) {
   EXPECT_FALSE(IsOpen("ShopLoadingWindow"));
   EXPECT_EQ(Gold(), 5500);
   EXPECT_TRUE(IsOpen("PurchaseWindow"));
-  EXPECT_EQ(Lines(), (std::vector<AliyunLog::PurchaseLine>{{"match3.coins.2", EMPurchaseState::paymentsuccessful, "4.99"}}));
+  EXPECT_EQ(Lines(),
+            (std::vector<AliyunLog::PurchaseLine>{{"match3.coins.2", EMPurchaseState::paymentsuccessful, "4.99"}}));
 #else
   EXPECT_TRUE(Logged("no store on this platform; the payment of match3.coins.2 is refused"));
   EXPECT_FALSE(IsOpen("ShopLoadingWindow"));

@@ -4,8 +4,8 @@
 
 #include "engine/Tween.h"
 #include "engine/ui/Graphic.h"
-#include "game/gamedata/DailyKeys.h"
 #include "game/gamedata/CountDownTimerManager.h"
+#include "game/gamedata/DailyKeys.h"
 #include "game/map/LevelSceneFX.h"
 #include "game/meta/JinzhuEndWindow.h"
 #include "game/meta/PurchaseWindow.h"
@@ -69,8 +69,8 @@ TEST_F(PurchaseTest, EachStoreAnswerGivesItsGoodsAndLines) {
     EXPECT_TRUE(store().Unacknowledged().empty());
   }
   // The goods line of each coin grant.
-  EXPECT_EQ(std::count(Goods().begin(), Goods().end(), Prop{EMPropsGetLocaltion::shopbuy, EMUsePropLocaltion::none, 8,
-                                                              5500, true}),
+  EXPECT_EQ(std::count(Goods().begin(), Goods().end(),
+                       Prop{EMPropsGetLocaltion::shopbuy, EMUsePropLocaltion::none, 8, 5500, true}),
             2);
 }
 
@@ -84,9 +84,9 @@ TEST_F(PurchaseTest, APendingPurchaseIsCreditedOnceWhenDelivered) {
   eng().SendAppFocus(true);
   Frames(2);
   EXPECT_EQ(Gold(), 1000);
-  EXPECT_EQ(std::count_if(Lines().begin(), Lines().end(),
-                          [](const Line& l) { return l.state == State::paymentsuccessful; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(Lines().begin(), Lines().end(), [](const Line& l) { return l.state == State::paymentsuccessful; }),
+      1);
   EXPECT_TRUE(store().Unacknowledged().empty());
 }
 
@@ -166,8 +166,9 @@ TEST_F(PurchaseTest, ARecordThatIsNotTheStoresIsRefusedAndKept) {
 }
 
 // Bundle: 30 minutes unlimited, 2 of booster 1, adverts removed; 1000 coins.
-constexpr const char* kBundle = "shop1,1,1000,30,2,0,0,0,0,0,1,$0.99,1,Starter Pack,shop_pack_1,match3.pack.starter,"
-                                "match3.ios.pack.starter";
+constexpr const char* kBundle =
+    "shop1,1,1000,30,2,0,0,0,0,0,1,$0.99,1,Starter Pack,shop_pack_1,match3.pack.starter,"
+    "match3.ios.pack.starter";
 
 TEST_F(PurchaseTest, ABundleGivesEverythingAtOnceWhereverItIsBought) {
   struct Case {
@@ -176,9 +177,9 @@ TEST_F(PurchaseTest, ABundleGivesEverythingAtOnceWhereverItIsBought) {
     bool inLevel;
     bool purchaseWindow;  // else the coins fly in on the map
   };
-  for (const Case& c : {Case{"the shop window", ShopType::WindowShop, false, true},
-                        Case{"the map", ShopType::MainShop, false, false},
-                        Case{"a level", ShopType::MainShop, true, true}}) {
+  for (const Case& c :
+       {Case{"the shop window", ShopType::WindowShop, false, true}, Case{"the map", ShopType::MainShop, false, false},
+        Case{"a level", ShopType::MainShop, true, true}}) {
     SCOPED_TRACE(c.name);
     Restart();
     RecordManager::CleanAllRecord();
