@@ -121,6 +121,7 @@ TEST_F(PurchaseTest, AfterARestartAnOrderIsCreditedExactlyOnce) {
 }
 
 TEST_F(PurchaseTest, ARecordThatIsNotTheStoresIsRefusedAndKept) {
+  SetShopRows({"gold5,2,lots,0,0,0,0,0,0,0,0,$49.99,,Cart of Coins,shop_gold_5,match3.coins.5,match3.ios.coins.5"});
   BootOn();
   store().DeliverRecord("match3.coins.3");  // genuine, to copy
   Frames(2);
@@ -158,9 +159,13 @@ TEST_F(PurchaseTest, ARecordThatIsNotTheStoresIsRefusedAndKept) {
   store().DeliverRecord("match3.unknown");
   Frames(2);
   EXPECT_TRUE(Logged("no shop row sells match3.unknown"));
+  // So is one whose row's goods are no numbers (a data error): it waits for mended data.
+  store().DeliverRecord("match3.coins.5");
+  Frames(2);
+  EXPECT_TRUE(Logged("the shop row gold5 holds a cell that is no number"));
   EXPECT_EQ(Gold(), gold);
   EXPECT_EQ(Acks(), acks);
-  ASSERT_EQ(store().Unacknowledged().size(), 1u);
+  ASSERT_EQ(store().Unacknowledged().size(), 2u);
   EXPECT_EQ(Lines().back().state, State::paymentsuccessful);
   EXPECT_EQ(Lines().back().skuid, "match3.coins.3");
 }
@@ -192,6 +197,7 @@ TEST_F(PurchaseTest, ABundleGivesEverythingAtOnceWhereverItIsBought) {
     Frames(30);
     const int gold = Gold(), booster = UserData::Instance().GetUserPropByID(1);
     const size_t goods = Goods().size();
+    ClearLogs();
     Pay("match3.pack.starter", c.type);
     // At once: before any flight lands.
     EXPECT_EQ(Gold(), gold + 1000);
@@ -214,7 +220,8 @@ TEST_F(PurchaseTest, ABundleGivesEverythingAtOnceWhereverItIsBought) {
       EXPECT_EQ(w->Purchase_info->text(), "Thank you for your purchase!");
       EXPECT_EQ(w->Purchase_btn->text(), "OK");
     }
-    Seconds(3);  // the flight lands, adding nothing
+    EXPECT_EQ(Logged("addNum =="), !c.purchaseWindow);  // the coins fly in on the map
+    Seconds(3);                                         // the flight lands, adding nothing
     EXPECT_EQ(Gold(), gold + 1000);
     EXPECT_FALSE(Logged("credit gold"));
   }
@@ -245,23 +252,24 @@ TEST_F(PurchaseTest, TotalsEventsAndTheOriginOfTheLatestPay) {
                "gold4,2,100,0,0,0,0,0,0,0,0,$10.01,,Chest of Coins,shop_gold_4,match3.coins.4,match3.ios.coins.4"});
   BootOn();
   auto events = [&](const std::string& e) { return Count(core().Events(), e); };
-  store().SetAnswerDelay(1);
-  // Window then map before either answer: both show the map's way.
-  android().Pay("match3.coins.3", ShopType::WindowShop);
-  Frames(1);
-  android().Pay("match3.coins.3", ShopType::MainShop);  // the store is busy: it fails at once
-  Seconds(2);
-  EXPECT_EQ(events("IAP_User_Potential"), 2);
-  EXPECT_FALSE(IsOpen("PurchaseWindow"));
+  // Window then map: both successes show the map's way, the origin being the latest Pay's.
+  store().ScriptAnswers({Answer::Pending, Answer::Success});
+  Pay("match3.coins.3", ShopType::WindowShop);
+  Pay("match3.coins.3", ShopType::MainShop);
   EXPECT_EQ(Gold(), 100);
-  EXPECT_FLOAT_EQ(UserPurchaseData::Instance().GetPurchaseNum(), 10.0f);
+  eng().SendAppFocus(true);  // the pending one completes
+  Frames(30);
+  EXPECT_EQ(Gold(), 200);
+  EXPECT_FALSE(IsOpen("PurchaseWindow"));
+  EXPECT_EQ(events("IAP_User_Potential"), 2);
+  EXPECT_FLOAT_EQ(UserPurchaseData::Instance().GetPurchaseNum(), 20.0f);
   EXPECT_FALSE(UserPurchaseData::Instance().GetPurchase10Above());
   EXPECT_EQ(events("IAP_Event"), 1);
   EXPECT_EQ(events("IAP_User"), 1);
 
   store().SetAnswerDelay(0);
   Pay("match3.coins.4");
-  EXPECT_FLOAT_EQ(UserPurchaseData::Instance().GetPurchaseNum(), 20.01f);
+  EXPECT_FLOAT_EQ(UserPurchaseData::Instance().GetPurchaseNum(), 30.01f);
   EXPECT_TRUE(UserPurchaseData::Instance().GetPurchase10Above());
   EXPECT_EQ(events("IAP_Event"), 1);
   EXPECT_EQ(events("IAP_User"), 1);
