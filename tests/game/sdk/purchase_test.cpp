@@ -120,6 +120,28 @@ TEST_F(PurchaseTest, AfterARestartAnOrderIsCreditedExactlyOnce) {
   EXPECT_EQ(Acks(), 1);
 }
 
+// A credit that could not reach the disk is kept in memory, and the order stays with the store until it has.
+TEST_F(PurchaseTest, AnOrderIsAcknowledgedOnlyOnceItsCreditIsOnDisk) {
+  BootOn();
+  eng().storage().SetFaults(engine::StorageFaults{.fileSync = true});
+  store().DeliverRecord("match3.coins.1");
+  Frames(2);
+  EXPECT_EQ(Gold(), 1000);
+  EXPECT_TRUE(Logged("credited but not saved yet"));
+  EXPECT_EQ(Acks(), 0);
+  eng().SendAppFocus(true);  // delivered again while the credit is still unsaved
+  Frames(2);
+  EXPECT_EQ(Acks(), 0);
+  EXPECT_EQ(Gold(), 1000);
+  eng().storage().SetFaults({});
+  eng().SendAppFocus(true);  // the focus's own save writes the kept credit too; then the delivery
+  Frames(2);
+  EXPECT_FALSE(RecordManager::HasUnsavedChange(AndroidManager::kPurchaseOrdersTable));
+  EXPECT_EQ(Acks(), 1);
+  EXPECT_TRUE(store().Unacknowledged().empty());
+  EXPECT_EQ(Gold(), 1000);
+}
+
 TEST_F(PurchaseTest, ARecordThatIsNotTheStoresIsRefusedAndKept) {
   SetShopRows({"gold5,2,lots,0,0,0,0,0,0,0,0,$49.99,,Cart of Coins,shop_gold_5,match3.coins.5,match3.ios.coins.5"});
   BootOn();
