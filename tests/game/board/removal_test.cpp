@@ -393,4 +393,264 @@ TEST_F(MatchTest, TwoShakingSpecialsFireOnTheSecondStillPass) {
   EXPECT_EQ(Print("obj"), Norm(". B .\n"));
 }
 
+// --- hits on covers, side hits and the rules by kind ---
+
+TEST_F(MatchTest, UnderACoverTheCoverTakesTheHitAndThePieceStaysLocked) {
+  RemoveManage& remove = RemoveManage::Instance();
+  BoardLayout layout;
+  // A plain candy under jelly in a match: ice under it and the biscuit above it are not hit.
+  layout.obj = "S1 C B\nA A A\n";
+  layout.top = ". . .\nA2 . .\n";
+  layout.down = ". . .\nICE2 . .\n";
+  Build(layout);
+  Candy& covered = At(0, 0);
+  remove.CheckRemove();
+  EXPECT_EQ(Print("top"), Norm("N N N\nA1 N N\n"));
+  EXPECT_EQ(Print("down"), Norm("N N N\nICE2 N N\n"));
+  EXPECT_EQ(board().GetCandy(0, 0), &covered);
+  EXPECT_EQ(covered.state, CandyState::None);
+  EXPECT_TRUE(covered.isLock);
+  EXPECT_EQ(At(1, 0).key, "S1");
+  EXPECT_EQ(At(1, 0).state, CandyState::None);
+  // The next pass ends the lock.
+  remove.CheckRemove();
+  EXPECT_FALSE(covered.isLock);
+
+  // A covered special does not fire and stops shaking.
+  layout.obj = "C B C\nA#1#2 A A\n";
+  Build(layout);
+  At(0, 0).onShaking = true;
+  remove.CheckRemove();
+  EXPECT_EQ(At(0, 0).state, CandyState::None);
+  EXPECT_EQ(At(0, 0).nowSkillType, SkillType::SkillV);
+  EXPECT_FALSE(At(0, 0).onShaking);
+  EXPECT_EQ(Print("top"), Norm("N N N\nA1 N N\n"));
+
+  // A covered candy that the match turns special still turns; the ice under it stays.
+  layout.obj = "C B C B\nA A A A\n";
+  layout.top = ". . . .\nA2 . . .\n";
+  layout.down = ". . . .\nICE2 . . .\n";
+  Build(layout);
+  remove.CheckRemove();
+  EXPECT_EQ(At(0, 0).nowSkillType, SkillType::SkillV);
+  EXPECT_EQ(At(0, 0).state, CandyState::None);
+  EXPECT_EQ(Print("top"), Norm("N N N N\nA1 N N N\n"));
+  EXPECT_EQ(Print("down"), Norm("N N N N\nICE2 N N N\n"));
+}
+
+TEST_F(MatchTest, ASideHitRemovesAPieceByItsFlagsAndTheCauseOfItsNeighboursRemoval) {
+  struct Case {
+    const char* piece;  // S1..S4: b_ByGroundRemove and b_RemoveByGroundSkill 11, 10, 01, 00
+    SkillType cause;
+    bool hit;
+  };
+  using S = SkillType;
+  const Case cases[] = {
+      {"S1", S::None, true},   {"S1", S::SkillC, true},  {"S1", S::SkillH, true},  {"S2", S::None, true},
+      {"S2", S::SkillC, true}, {"S2", S::SkillV, false}, {"S3", S::None, false},   {"S3", S::SkillC, true},
+      {"S3", S::SkillH, true}, {"S4", S::None, false},   {"S4", S::SkillC, false}, {"S4", S::SkillF, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.piece) + " by " + SkillTypeName(c.cause));
+    BoardLayout layout;
+    layout.obj = std::string("A ") + c.piece + "\n";
+    Build(layout);
+    At(0, 0).removeBySkil = c.cause;
+    At(0, 0).CheckOtherRemove();
+    EXPECT_EQ(board().GetCandy(0, 1) == nullptr, c.hit);
+  }
+  // Under a cover the cover takes a side hit when its row lets one through; the piece is never hit.
+  for (const char* cover : {"A2", "B"}) {
+    SCOPED_TRACE(cover);
+    BoardLayout layout;
+    layout.obj = "A S1\n";
+    layout.top = std::string(". ") + cover + "\n";
+    Build(layout);
+    At(0, 0).CheckOtherRemove();
+    ASSERT_NE(board().GetCandy(0, 1), nullptr);
+    EXPECT_EQ(Print("top"), Norm(std::string("N ") + (std::string(cover) == "A2" ? "A1" : "B") + "\n"));
+    EXPECT_EQ(At(0, 1).isLock, std::string(cover) == "A2");
+  }
+}
+
+TEST_F(MatchTest, ALayeredPieceBetweenTwoMatchesOfOnePassChangesLevelOnce) {
+  BoardLayout layout;
+  layout.obj = "A A A\nC Y2 D\nB B B\n";
+  Build(layout);
+  RemoveManage& remove = RemoveManage::Instance();
+  remove.CheckRemove();
+  EXPECT_EQ(At(1, 1).key, "Y1");
+  EXPECT_EQ(At(1, 1).state, CandyState::None);
+  // A later wave removes it.
+  Wait(0.3);
+  remove.checkStrawberryLock();
+  remove.CheckRemove();
+  Hit(1, 1);
+  EXPECT_EQ(board().GetCandy(1, 1), nullptr);
+}
+
+TEST_F(MatchTest, OnATypeElevenLevelTheTargetCandyIsTheTargetNumberMinusOne) {
+  BoardLayout layout;
+  layout.obj = "C D\n";
+  layout.levelType = 11;
+  layout.target = {"CANDY_3", 5};
+  Build(layout);
+  GameScene& scene = *GameScene::Instance();
+  scene.target = LevelManage::Instance().target;
+  scene.iTargetMaxCount = 5;
+  Hit(0, 1);  // type 3
+  Wait(0.2);
+  EXPECT_EQ(scene.iTargetNum, 0);
+  Hit(0, 0);  // type 2
+  Wait(0.2);
+  EXPECT_EQ(scene.iTargetNum, 1);
+  EXPECT_EQ(scene.targetIcons, std::vector<std::string>{"GameScene/GameObj/Element/Candy/candy_3"});
+}
+
+TEST_F(MatchTest, AFishBoxThatReleasedAFishIgnoresHitsForThreeQuartersOfASecond) {
+  BoardLayout layout;
+  layout.obj = "YU6\n";
+  layout.levelType = 7;
+  Build(layout);
+  Hit(0, 0);
+  EXPECT_EQ(At(0, 0).key, "YU5");
+  EXPECT_TRUE(At(0, 0).bFishLock);
+  // The removal pass would end the level change's lock and the wave its strawberry lock.
+  Wait(0.5);
+  At(0, 0).isLock = false;
+  At(0, 0).bStrawberryLock = false;
+  Hit(0, 0);
+  EXPECT_EQ(At(0, 0).key, "YU5");
+  EXPECT_EQ(At(0, 0).state, CandyState::None);
+  Wait(0.3);
+  EXPECT_FALSE(At(0, 0).bFishLock);
+  Hit(0, 0);
+  EXPECT_EQ(At(0, 0).state, CandyState::Remove);
+}
+
+TEST_F(MatchTest, TheLastFishIsCountedAtOnceAndItsBoxLeavesLaterByItsFunction) {
+  struct Case {
+    const char* key;
+    int counted;
+    double hidden, gone;  // after the hit
+  };
+  const Case cases[] = {{"YU5", 1, 0.3, 0.6}, {"YU1", 0, 0, 0.45}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    BoardLayout layout;
+    layout.obj = std::string(c.key) + " A\n";
+    layout.levelType = 7;
+    layout.target = {"YU5", 5};
+    Build(layout);
+    GameScene& scene = *GameScene::Instance();
+    scene.iTargetNum = scene.iTargetMoveNum = 0;
+    scene.iTargetMaxCount = 5;
+    CandyObj& box = At(0, 0);
+    const double t0 = eng().clock().time();
+    Hit(0, 0);
+    EXPECT_EQ(scene.iTargetNum, c.counted);
+    while (board().GetCandy(0, 0) && box.candySprite->enabled()) Frame();
+    EXPECT_NEAR(eng().clock().time() - t0, c.hidden, 1.0 / 60);
+    while (board().GetCandy(0, 0)) Frame();
+    EXPECT_NEAR(eng().clock().time() - t0, c.gone, 1.0 / 60);
+  }
+}
+
+TEST_F(MatchTest, TheBreadMakerBakesOnEverySecondHitAndStays) {
+  BoardLayout layout;
+  layout.obj = "MB\n";
+  layout.levelType = 8;
+  layout.target = {"MB", 10};
+  Build(layout);
+  GameScene& scene = *GameScene::Instance();
+  scene.iTargetMaxCount = 10;
+  RemoveManage& remove = RemoveManage::Instance();
+  const int toasts = Played("obj_toaster");
+  for (int hit = 1; hit <= 6; ++hit) {
+    SCOPED_TRACE(hit);
+    Hit(0, 0);
+    EXPECT_EQ(Clip(At(0, 0)), hit % 2 ? "breadmaker_01" : "breadmaker_02");
+    // A second hit in the same wave does nothing.
+    Hit(0, 0);
+    EXPECT_EQ(scene.iTargetNum, hit / 2);
+    EXPECT_EQ(Played("obj_toaster") - toasts, hit / 2);
+    EXPECT_EQ(At(0, 0).state, CandyState::None);
+    Wait(0.35);
+    remove.checkStrawberryLock();
+  }
+}
+
+TEST_F(MatchTest, EveryCakePartTakesAStrawberryAndTheEighthHitRemovesTheWholeCake) {
+  BoardLayout layout;
+  layout.obj = "CM CM#2 A\nCM#3 CM#4 B\n";
+  layout.levelType = 6;
+  layout.target = {"CM", 8};
+  Build(layout);
+  GameScene& scene = *GameScene::Instance();
+  scene.iTargetMaxCount = 8;
+  CandyObj& topLeft = At(1, 0);
+  const std::pair<int, int> parts[] = {{1, 0}, {1, 1}, {0, 0}, {0, 1}};
+  for (int hit = 1; hit <= 7; ++hit) {
+    const auto [r, c] = parts[static_cast<size_t>(hit % 4)];
+    Hit(r, c);
+    EXPECT_EQ(topLeft.strawberryNum, 8 - hit);
+    EXPECT_EQ(scene.iTargetNum, hit);
+    EXPECT_EQ(Print("obj"), Norm("CM CM#2 A\nCM#3 CM#4 B\n")) << hit;
+  }
+  Hit(0, 1);
+  EXPECT_EQ(scene.iTargetNum, 8);
+  EXPECT_EQ(Print("obj"), Norm(". . A\n. . B\n"));
+}
+
+TEST_F(MatchTest, TheHairballBurstsAtTheEndOfTheGrowthOfTheThirdIdleHitAndIsBackAtSizeOne) {
+  eng().CreateObject("GameSceneFX").AddComponent<GameSceneFX>();
+  GameSceneFX& fx = *GameSceneFX::Instance();
+  BoardLayout layout;
+  layout.obj = "MQ\n";
+  Build(layout);
+  CandyObj& ball = At(0, 0);
+  RemoveManage& remove = RemoveManage::Instance();
+  auto wave = [&] {
+    Wait(0.6);  // a growth lasts 0.5 s
+    remove.checkStrawberryLock();
+  };
+  Hit(0, 0, 2);
+  EXPECT_EQ(ball.mqLevel, 2);
+  EXPECT_EQ(Clip(ball), "fx_moqiu_02");
+  Wait(0.2);
+  Hit(0, 0, 3);  // during the growth: lost
+  wave();
+  EXPECT_EQ(ball.mqLevel, 2);
+  EXPECT_EQ(Clip(ball), "fx_moqiu_02_static");
+  EXPECT_EQ(ball.state, CandyState::None);
+  Hit(0, 0, 2);
+  wave();
+  EXPECT_EQ(ball.mqLevel, 3);
+  EXPECT_FALSE(fx.isUsingMQ);
+  Hit(0, 0, 4);
+  EXPECT_TRUE(fx.isUsingMQ);
+  EXPECT_EQ(ball.mqLevel, 4);
+  wave();
+  EXPECT_EQ(ball.mqLevel, 1);
+  EXPECT_EQ(ball.iByCandyType, 4);
+  EXPECT_FALSE(fx.isUsingMQ);
+  EXPECT_EQ(Clip(ball), "fx_moqiu_01_static");
+  EXPECT_EQ(board().GetCandy(0, 0), &ball);
+}
+
+TEST_F(MatchTest, AHitOnAFullPotRunsAlongTheJoinedPotsOfItsFamily) {
+  BoardLayout layout;
+  layout.obj = "SJ1 SJ2\nSJ5 SJ6\n";
+  Build(layout);
+  Frame();
+  const double t0 = eng().clock().time();
+  Hit(0, 0);
+  EXPECT_EQ(board().GetCandy(0, 0), nullptr);
+  Wait(0.3);
+  EXPECT_NEAR(FirstTime("SJ1 (1, 0) gone") - t0, 0.05, 1.0 / 60);
+  EXPECT_NEAR(FirstTime("SJ2 (1, 1) gone") - t0, 0.10, 1.0 / 60);
+  EXPECT_EQ(Print("obj"), Norm(". .\n. SJ6\n"));
+  EXPECT_EQ(At(0, 1).state, CandyState::None);
+}
+
 }  // namespace
