@@ -248,7 +248,7 @@ TEST_F(MatchTest, CrossingFivesMakeOneBombFromTheHorizontalRunAndTheRestMatchOnT
   EXPECT_EQ(Print("obj"), Norm("B C . C B\nC B . B C\nB C . C B\nC B A#1#1 B C\nA . . . .\n"));
 }
 
-TEST_F(RemovalPassTest, APassRaisesTheCascadeStepOnceAndScoresItAndANewSpecialScoresItsKind) {
+TEST_F(RemovalPassTest, ASwapPutsItsSpecialOnTheSwappedCandyAndThePassScoresTheStepOnce) {
   struct Case {
     const char* what;
     const char* obj;
@@ -260,8 +260,19 @@ TEST_F(RemovalPassTest, APassRaisesTheCascadeStepOnceAndScoresItAndANewSpecialSc
   const Case cases[] = {
       // The swap sets the step to 1; the pass raises it to 2 and scores 30 x 2.
       {"three", "C D C D\nA B A A\nD C D C\n", 1, 0, {60, 0}, "C D C D\nB . . .\nD C D C\n", 60},
-      // The new special scores 90 x 1 as it turns, before the pass raises the step.
-      {"four", "C D A D\nA A B A\nD C D C\n", 2, 2, {0, -60}, "C D B D\n. . A#1#2 .\nD C D C\n", 90 + 60},
+      // The new special scores its kind x 1 as it turns, before the pass raises the step.
+      {"horizontal four", "C D A D\nA A B A\nD C D C\n", 2, 2, {0, -60}, "C D B D\n. . A#1#2 .\nD C D C\n", 90 + 60},
+      {"vertical four", "A C D\nA D C\nB A D\nA C B\n", 1, 1, {-60, 0}, ". C D\n. D C\nA#1#1 B D\n. C B\n", 90 + 60},
+      {"L with the swapped candy at its corner",
+       "A B C D\nA C D B\nB A A C\nA D B A\n",
+       0,
+       0,
+       {0, 60},
+       ". B C D\n. C D B\nA#1#3 . . C\nB D B A\n",
+       120 + 60},
+      {"2x2", "A A C\nA B A\nC D C\n", 1, 2, {-60, 0}, ". . C\n. A#1#4 B\nC D C\n", 60 + 60},
+      // The colour bomb keeps its key and prints without a special code.
+      {"five", "C D A D C\nA A B A A\nD C D C D\n", 2, 2, {0, -60}, "C D B D C\n. . A . .\nD C D C D\n", 300 + 60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -283,6 +294,24 @@ TEST_F(RemovalPassTest, APassRaisesTheCascadeStepOnceAndScoresItAndANewSpecialSc
       if (timeline()[i].what.starts_with("score ")) scores.push_back(timeline()[i].what);
     EXPECT_EQ(scores, std::vector<std::string>{"score " + std::to_string(c.score)});
   }
+}
+
+TEST_F(MatchTest, TheWinPassStartsTheMarkedRemovalsWithoutAStepOrScore) {
+  BoardLayout layout;
+  layout.obj = "A B C\n";
+  Build(layout);
+  GameScene& scene = *GameScene::Instance();
+  scene.toScore = 0;
+  board().removeIndex = 4;
+  Mark(At(0, 0));
+  Mark(At(0, 2));
+  RemoveManage::Instance().WinCheckRemove();
+  EXPECT_EQ(Marks(), Norm("- - -\n"));
+  EXPECT_EQ(At(0, 0).state, CandyState::RemoveEnd);
+  EXPECT_EQ(At(0, 2).state, CandyState::RemoveEnd);
+  EXPECT_EQ(At(0, 1).state, CandyState::None);
+  EXPECT_EQ(board().removeIndex, 4);
+  EXPECT_EQ(scene.toScore, 0);
 }
 
 TEST_F(MatchTest, WaitRemoveDropsARequestThatDoesNotFitTheStateAndALockSpendsIt) {
@@ -339,6 +368,23 @@ TEST_F(MatchTest, ACandyPopsBeforeItGoesAndAFiredSpecialGoesAtOnceScoringItsStep
   // The candy's pop: it was in RemoveEnd for more than one frame.
   ASSERT_EQ(Seen("A (0, 2)").size(), 3u);
   EXPECT_GT(FirstTime("A (0, 2) gone") - FirstTime("A (0, 2) RemoveEnd"), 0.08);
+}
+
+TEST_F(MatchTest, ADelayedRemovalEndsWithThePiecesUseOfThePool) {
+  BoardLayout layout;
+  layout.obj = "A\n";
+  Build(layout);
+  CandyObj& piece = At(0, 0);
+  Mark(piece);
+  piece.WaitRemove(true, 0, 0.5f, false);
+  Wait(0.2);
+  GameScene::DestroyCandyObject(piece, 0);
+  // The level is built again and takes the parked piece: the old removal does not reach it.
+  Build(layout);
+  ASSERT_EQ(&At(0, 0), &piece);
+  Wait(0.6);
+  EXPECT_EQ(board().GetCandy(0, 0), &piece);
+  EXPECT_EQ(piece.state, CandyState::None);
 }
 
 TEST_F(MatchTest, TheCascadeSoundFollowsTheStepAndPastTwelveStartsAgain) {
@@ -618,6 +664,8 @@ TEST_F(MatchTest, TheHairballBurstsAtTheEndOfTheGrowthOfTheThirdIdleHitAndIsBack
   EXPECT_EQ(ball.mqLevel, 2);
   EXPECT_EQ(Clip(ball), "fx_moqiu_02");
   Wait(0.2);
+  remove.checkStrawberryLock();  // held while the ball grows
+  EXPECT_TRUE(ball.bStrawberryLock);
   Hit(0, 0, 3);  // during the growth: lost
   wave();
   EXPECT_EQ(ball.mqLevel, 2);
