@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "engine/Assets.h"
-#include "engine/Sequence.h"
 #include "game/board/Candy.h"
 #include "game/framework/pool/PoolObject.h"
 #include "game/gamedata/tables/DataGameObj.h"
 
 namespace engine {
+class Sequence;
 class SkeletonPlay;
-}
+}  // namespace engine
 
 // The references set on the piece template, copied by the piece when it is created.
 class CandyTransform : public engine::Component {

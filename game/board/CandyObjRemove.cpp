@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Sequence.h"
 #include "engine/Skeleton.h"
 #include "engine/Tween.h"
 #include "game/board/CandyManage.h"
