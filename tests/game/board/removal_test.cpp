@@ -10,6 +10,7 @@
 #include "engine/Audio.h"
 #include "engine/Skeleton.h"
 #include "game/board/Candy.h"
+#include "game/board/CandyChange.h"
 #include "game/board/CandyObj.h"
 #include "game/board/GameManage.h"
 #include "game/board/LevelManage.h"
@@ -533,6 +534,33 @@ TEST_F(MatchTest, ALayeredPieceBetweenTwoMatchesOfOnePassChangesLevelOnce) {
   remove.CheckRemove();
   Hit(1, 1);
   EXPECT_EQ(board().GetCandy(1, 1), nullptr);
+}
+
+TEST_F(MatchTest, ARemovedTargetPieceCountsOnlyOnItsLevelTypeAndTheLastOneLocksTheSwaps) {
+  for (int levelType : {5, 4}) {
+    SCOPED_TRACE(levelType);
+    BoardLayout layout;
+    layout.obj = "S1 S1 S2\n";
+    layout.levelType = levelType;
+    layout.target = {"S1", 2};
+    Build(layout);
+    GameScene& scene = *GameScene::Instance();
+    scene.target = {"S1", 2};
+    scene.iTargetNum = scene.iTargetMoveNum = 0;
+    scene.iTargetMaxCount = 2;
+    CandyChange::bLockChange() = false;
+    board().bCheckCreateTarget = false;
+    const int sounds = Played("obj_animal_out");
+    Hit(0, 2);
+    Hit(0, 0);
+    EXPECT_EQ(scene.iTargetNum, levelType == 5 ? 1 : 0);
+    EXPECT_FALSE(CandyChange::bLockChange());
+    Hit(0, 1);
+    EXPECT_EQ(scene.iTargetNum, levelType == 5 ? 2 : 0);
+    EXPECT_EQ(CandyChange::bLockChange(), levelType == 5);
+    EXPECT_EQ(Played("obj_animal_out") - sounds, levelType == 5 ? 1 : 0);  // the second within the repeat guard
+    EXPECT_EQ(board().bCheckCreateTarget, levelType == 5);
+  }
 }
 
 TEST_F(MatchTest, OnATypeElevenLevelTheTargetCandyIsTheTargetNumberMinusOne) {
