@@ -9,6 +9,7 @@
 #include "game/app/TransitionManager.h"
 #include "game/board/BoardTemplates.h"
 #include "game/level/GameScene.h"
+#include "game/level/GameSceneTemplates.h"
 #include "game/map/LevelScene.h"
 #include "game/map/LevelSceneLayout.h"
 #include "game/meta/GameShopWindow.h"
@@ -25,7 +26,7 @@ void BuildGameScene(engine::Engine& eng) {
   BuildBoardObjects(eng);
   engine::GameObject& canvas = templates::SceneCanvas(eng, "Canvas");
   GameScene& scene = eng.CreateObject("GameScene").AddComponent<GameScene>();
-  scene.TargetMoveParent = &eng.CreateObject("TargetMoveParent", &canvas.transform());
+  BuildGameSceneHud(eng, canvas, scene);
   templates::Button(eng, canvas.transform(), "Btn_Back", "Map", {-250, 560}, {180, 90},
                     [] { GameEntry::ChangeScene(ApplicationManager::LevelScene); });
 }
@@ -48,6 +49,7 @@ void RegisterGameScenes(engine::Engine& eng) {
                     [](engine::Engine& e) { e.CreateObject("LoadingScene").AddComponent<LoadingScene>(); });
   eng.RegisterScene(ApplicationManager::LevelScene, &BuildLevelScene);
   eng.RegisterScene(ApplicationManager::GameScene, &BuildGameScene);
+  RegisterGameSceneTemplates(eng.assets());
 }
 
 void RegisterSceneFlowTemplates(engine::Assets& assets) {

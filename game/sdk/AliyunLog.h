@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,33 @@ class AliyunLog : public Singleton<AliyunLog> {
   const std::vector<PropLine>& PropLogs() const { return propLogs_; }
   const std::vector<PurchaseLine>& PurchaseLogs() const { return purchaseLogs_; }
 
+  // The level, goods-use and advert lines of the level scene: kept with their arguments until the analytics
+  // subsystem builds them.
+  struct LevelLine {
+    EMLevelState state;
+    float useTime;
+    std::map<EMProps, int> usedProps;
+    bool operator==(const LevelLine&) const = default;
+  };
+  struct AdsLine {
+    EMADType type;
+    EMAdLocaltion localtion;
+    EMADState state;
+    EMADPlatform platform;
+    bool operator==(const AdsLine&) const = default;
+  };
+  void LevelLog(EMLevelState state, float useTime, const std::map<EMProps, int>& usedProps) {
+    levelLogs_.push_back({state, useTime, usedProps});
+  }
+  void AdsLog(EMADType type, EMAdLocaltion localtion, EMADState state, EMADPlatform platform) {
+    adsLogs_.push_back({type, localtion, state, platform});
+  }
+  const std::vector<LevelLine>& LevelLogs() const { return levelLogs_; }
+  const std::vector<AdsLine>& AdsLogs() const { return adsLogs_; }
+
+  // The current Unix time in whole seconds (the engine's UTC clock), as text.
+  static std::string GetNowTime();
+
   // The send step. Until the lines go out through the Android layer's cloud-log call they are kept here,
   // the latest kMaxKeptLines of them.
   void AddAliEvent(const std::string& strLog);
@@ -64,4 +92,6 @@ class AliyunLog : public Singleton<AliyunLog> {
   std::vector<EMTeamRankType> teamRankLogs_;
   std::vector<PropLine> propLogs_;
   std::vector<PurchaseLine> purchaseLogs_;
+  std::vector<LevelLine> levelLogs_;
+  std::vector<AdsLine> adsLogs_;
 };

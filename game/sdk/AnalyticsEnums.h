@@ -101,3 +101,95 @@ inline std::string ToString(EMUsePropLocaltion l) {
                                            "prop6", "buylife", "buymove", "leveconsume", "none"};
   return kNames[static_cast<int>(l)];
 }
+
+// Goods counted per level and in purchases; booster n is prop<n>.
+enum class EMProps { coins, life, prop1, prop2, prop3, prop4, prop5, prop6, none };
+// The steps of a level (level lines).
+enum class EMLevelState { enter, pause_quit_quit, win, fail, retry, retryad };
+// Adverts: kind, platform, step and placement. A placement's number is its position.
+enum class EMADType { insertads, video, fullvideo };
+enum class EMADPlatform { QiXun, MoPub, IronSource, zovana, none };
+enum class EMADState { adsloading, loadfail, show, over, reward, close, click, exposure };
+enum class EMAdLocaltion {
+  signday,
+  freelife,
+  playgamebooster,
+  rePlaygamebooster,
+  buymoves,
+  winfreestars,
+  winpropprop1,
+  winpropprop2,
+  winpropprop3,
+  winpropprop4,
+  winpropprop5,
+  winpropprop6,
+  winproppropcoins1,
+  winproppropcoins2,
+  winproppropcoins3,
+  winproppropcoins4,
+  winpropproplife,
+  adswindows1_1,
+  adswindows1_2,
+  adswindows1_3,
+  adswindows2_1,
+  adswindows2_2,
+  adswindows2_3,
+  adswindows3_1,
+  adswindows3_2,
+  adswindows3_3,
+  gameads,
+  chest1,
+  chest2,
+  InterstitialWin,
+  InterstitialFail,
+  InterstitialQuit,
+  none
+};
+
+inline std::string ToString(EMProps p) {
+  static constexpr const char* kNames[] = {"coins", "life",  "prop1", "prop2", "prop3",
+                                           "prop4", "prop5", "prop6", "none"};
+  return kNames[static_cast<int>(p)];
+}
+
+inline std::string ToString(EMLevelState s) {
+  static constexpr const char* kNames[] = {"enter", "pause_quit_quit", "win", "fail", "retry", "retryad"};
+  return kNames[static_cast<int>(s)];
+}
+
+inline std::string ToString(EMAdLocaltion l) {
+  static constexpr const char* kNames[] = {"signday",
+                                           "freelife",
+                                           "playgamebooster",
+                                           "rePlaygamebooster",
+                                           "buymoves",
+                                           "winfreestars",
+                                           "winpropprop1",
+                                           "winpropprop2",
+                                           "winpropprop3",
+                                           "winpropprop4",
+                                           "winpropprop5",
+                                           "winpropprop6",
+                                           "winproppropcoins1",
+                                           "winproppropcoins2",
+                                           "winproppropcoins3",
+                                           "winproppropcoins4",
+                                           "winpropproplife",
+                                           "adswindows1_1",
+                                           "adswindows1_2",
+                                           "adswindows1_3",
+                                           "adswindows2_1",
+                                           "adswindows2_2",
+                                           "adswindows2_3",
+                                           "adswindows3_1",
+                                           "adswindows3_2",
+                                           "adswindows3_3",
+                                           "gameads",
+                                           "chest1",
+                                           "chest2",
+                                           "InterstitialWin",
+                                           "InterstitialFail",
+                                           "InterstitialQuit",
+                                           "none"};
+  return kNames[static_cast<int>(l)];
+}
