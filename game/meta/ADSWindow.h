@@ -48,6 +48,7 @@ class ADSWindow : public UIWindowBase {
 
   void OnOpen() override;
   void OnUpdate() override;
+  bool WantsUpdate() const override { return true; }
   void OnRefresh() override {}
   void OnClickFreeADS();
   engine::Sequence EnterAnim(UIAnimCallBack animComplete, UICallBack callBack, ObjectArray objs) override;

@@ -56,6 +56,7 @@ class SigninWindow : public UIWindowBase {
   void OnOpen() override;
   void OnClose() override;
   void OnUpdate() override;
+  bool WantsUpdate() const override { return true; }
   void OnClickSignin();
   void OnClickAD();
 };
