@@ -135,6 +135,9 @@ TEST_F(SigninWindowTest, TheButtonsClaimAndLogAndAnUnpaidVideoGrantsNothing) {
   EXPECT_EQ(user().GetUserPropByID(2), booster2 + 1);
   EXPECT_EQ(user().GetSigninNum(), 5);
   EXPECT_EQ(log.EventLogs().back(), std::make_pair(EMEventType::sign, EMEventState::close));
+  EXPECT_EQ(std::count(log.EventLogs().begin(), log.EventLogs().end(),
+                       std::make_pair(EMEventType::sign, EMEventState::receive)),
+            2);  // one per button
   EXPECT_TRUE(std::none_of(cells.begin(), cells.end(), [](const auto& c) { return static_cast<bool>(c); }));
 }
 
