@@ -127,7 +127,7 @@ void ADSWindow::OnOpen() {
     if (const Obj& icon = *views[i].first)
       if (auto* image = icon->GetComponent<engine::Image>())
         image->SetSprite(engine().assets().LoadSprite("Prop/target_icon_" + std::to_string(id) + "a"));
-    Write(*views[i].second, "+" + std::to_string(count));
+    Write(*views[i].second, std::string(1, '+').append(std::to_string(count)));
   }
   rewardTable = ParseTool::ParseInt(parts[4]);
 

@@ -50,6 +50,11 @@ void ShowFlying(const std::vector<RewardObj>& rewards) {
 
 }  // namespace
 
+std::string SigninRowKey(int day) {
+  std::string key = "A";
+  return key.append(std::to_string(day));
+}
+
 void RewardGold(int gold) {
   if (LevelSceneFX* fx = LevelSceneFX::Instance())
     fx->AddGold(gold, false);
@@ -92,7 +97,7 @@ void RewardManager::SigninReward(bool isAD) {
   }
   CloseIfOnTop("SigninWindow");
   const int day = user.GetSigninNum();
-  const std::string key = "A" + std::to_string(day);
+  const std::string key = SigninRowKey(day);
   static constexpr std::pair<ConfigSign7Type, ConfigSign7Type> kPairs[] = {
       {ConfigSign7Type::Reward1, ConfigSign7Type::Number1},
       {ConfigSign7Type::Reward2, ConfigSign7Type::Number2},

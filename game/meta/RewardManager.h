@@ -54,5 +54,8 @@ class RewardManager : public engine::Component {
   std::optional<ADSRequest> adsRequest_;
 };
 
+// The ConfigSign7 row of a cycle day: "A" followed by the day.
+std::string SigninRowKey(int day);
+
 // Coins by the map's fly-in when the map is up (credited as they land), else straight to the balance.
 void RewardGold(int gold);

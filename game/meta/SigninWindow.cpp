@@ -121,7 +121,7 @@ void SigninDay::InitSigninDay(int day) {
 
 void SigninDay::ShowNum(const Obj& text) {
   if (!text) return;
-  const std::string key = "A" + std::to_string(nowDay);
+  const std::string key = SigninRowKey(nowDay);
   const DataConfigSign7& table = DataConfigSign7::Instance();
   const int reward = ParseTool::ParseInt(table.GetContentByKeyAndType(key, ConfigSign7Type::Reward1));
   const int number = ParseTool::ParseInt(table.GetContentByKeyAndType(key, ConfigSign7Type::Number1));
