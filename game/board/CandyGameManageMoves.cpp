@@ -198,6 +198,8 @@ void CandyGameManage::CheckStalemate() {
 
 void CandyGameManage::CheckTip() {
   TraceNeighbourCall("CandyGameManage::CheckTip");
+  // A reshuffle started by the dead-board check of this very frame: its pieces are about to glide.
+  if (isGameStalemate) return;
   const double now = engine().clock().time();
   if (now - tipTime < 5) return;
   tipTime = now;

@@ -462,11 +462,14 @@ TEST_F(MoveSearchTest, AReshuffleDealsOnlyMovableColourPiecesAndEndsWithAMoveAnd
       dealt.insert(p->key + SkillTypeName(p->nowSkillType));
   ASSERT_EQ(dealt.size(), 12u);
 
-  // The first check at rest a second after the start finds the dead board.
+  // The first check at rest a second after the start finds the dead board; the hint, due as well, is not
+  // shown on the pieces about to glide.
+  l.tipTime -= 10;
   double glide = -1;
   std::vector<Candy*> moved;
   while (glide < 0 && eng().clock().time() < 5) {
     Frame();
+    for (auto& [cell, p] : Pieces()) ASSERT_FALSE(Lit(*p)) << At({cell.first, cell.second});
     for (auto& [cell, p] : Pieces())
       if (p->candySprite->sortingOrder == 20) moved.push_back(p);
     if (!moved.empty()) glide = eng().clock().time();
