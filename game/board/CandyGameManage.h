@@ -119,5 +119,22 @@ class CandyGameManage : public GameManage {
   };
   std::vector<PieceUse> stalemateBlock_;
   bool APieceLeftSinceBlock() const;
+
+  // The board as the running search reads it: the grid's pieces and, worked out on first use, whether a
+  // cell's piece can move and whether the cell lets its piece match. The board does not change during a
+  // search; outside one the pattern tests read the board itself.
+  struct SearchCell {
+    Candy* piece = nullptr;
+    int8_t movable = -1;
+    int8_t matchable = -1;
+  };
+  std::vector<SearchCell> search_;
+  bool searching_ = false;
+  // The lists of the last search's moves, kept for the next one.
+  std::vector<std::vector<Candy*>> spareMoves_;
+  SearchCell* Searched(const Candy& candy);
+  Candy* SearchCandy(int row, int col);
+  bool Movable(Candy& candy);
+  bool Matchable(Candy& candy);
   void Record(std::initializer_list<Candy*> move);
 };

@@ -81,26 +81,66 @@ void SetSortingOrders(Candy& candy, int order, int skillOrder, engine::MaskInter
 
 // --- move search ---
 
-void CandyGameManage::Record(std::initializer_list<Candy*> move) { canRemoveCandy.emplace_back(move); }
+void CandyGameManage::Record(std::initializer_list<Candy*> move) {
+  if (spareMoves_.empty()) {
+    canRemoveCandy.emplace_back(move);
+    return;
+  }
+  canRemoveCandy.push_back(std::move(spareMoves_.back()));
+  spareMoves_.pop_back();
+  canRemoveCandy.back().assign(move);
+}
+
+CandyGameManage::SearchCell* CandyGameManage::Searched(const Candy& candy) {
+  if (!searching_ || !CandyObjArray.Inside(candy.row, candy.col)) return nullptr;
+  SearchCell& cell = search_[static_cast<size_t>(candy.row * CandyObjArray.cols() + candy.col)];
+  return cell.piece == &candy ? &cell : nullptr;
+}
+
+Candy* CandyGameManage::SearchCandy(int row, int col) {
+  if (!searching_) return GetCandy(row, col);
+  if (!CandyObjArray.Inside(row, col)) return nullptr;
+  return search_[static_cast<size_t>(row * CandyObjArray.cols() + col)].piece;
+}
+
+bool CandyGameManage::Movable(Candy& candy) {
+  SearchCell* cell = Searched(candy);
+  if (!cell) return candy.IsCanMove();
+  if (cell->movable < 0) cell->movable = candy.IsCanMove() ? 1 : 0;
+  return cell->movable == 1;
+}
+
+bool CandyGameManage::Matchable(Candy& candy) {
+  SearchCell* cell = Searched(candy);
+  if (!cell) return TopManage::CheckObjMatch(candy.row, candy.col);
+  if (cell->matchable < 0) cell->matchable = TopManage::CheckObjMatch(candy.row, candy.col) ? 1 : 0;
+  return cell->matchable == 1;
+}
 
 bool CandyGameManage::ChekRemoveCandy() {
+  for (std::vector<Candy*>& move : canRemoveCandy) spareMoves_.push_back(std::move(move));
   canRemoveCandy.clear();
   const int rows = CandyObjArray.rows(), cols = CandyObjArray.cols();
+  search_.assign(static_cast<size_t>(rows * cols), SearchCell{});
   for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c)
-      if (Candy* candy = GetCandy(r, c)) CheckSkillC(candy);
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c)
-      if (Candy* candy = GetCandy(r, c)) CheckSkill(candy);
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c)
-      if (Candy* candy = GetCandy(r, c)) CandyCanRemove(candy);
+    for (int c = 0; c < cols; ++c) search_[static_cast<size_t>(r * cols + c)].piece = GetCandy(r, c);
+  struct Searching {
+    bool& on;
+    explicit Searching(bool& flag) : on(flag) { on = true; }
+    ~Searching() { on = false; }
+  } searching(searching_);
+
+  for (const SearchCell& cell : search_)
+    if (cell.piece) CheckSkillC(cell.piece);
+  for (const SearchCell& cell : search_)
+    if (cell.piece) CheckSkill(cell.piece);
+  for (const SearchCell& cell : search_)
+    if (cell.piece) CandyCanRemove(cell.piece);
   if (!canRemoveCandy.empty()) return true;
 
   int movable = 0;
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c)
-      if (Candy* candy = GetCandy(r, c); candy && candy->candyType < 7 && candy->IsCanMove()) ++movable;
+  for (const SearchCell& cell : search_)
+    if (cell.piece && cell.piece->candyType < 7 && Movable(*cell.piece)) ++movable;
   // With so few colour pieces left the board counts as alive: only boosters can change it.
   if (movable <= 7) return true;
   engine::LogMessage("死局了");
@@ -108,29 +148,28 @@ bool CandyGameManage::ChekRemoveCandy() {
 }
 
 void CandyGameManage::CheckSkillC(Candy* candy) {
-  if (!candy || candy->candyType != 6 || !candy->IsCanMove()) return;
+  if (!candy || candy->candyType != 6 || !Movable(*candy)) return;
   for (const Offset& side : kSides) {
-    Candy* other = GetCandy(candy->row + side.row, candy->col + side.col);
-    if (other && other->GetIsNone() && other->IsCanMove() && other->candyType <= 6) Record({other, candy});
+    Candy* other = SearchCandy(candy->row + side.row, candy->col + side.col);
+    if (other && other->GetIsNone() && Movable(*other) && other->candyType <= 6) Record({other, candy});
   }
 }
 
 void CandyGameManage::CheckSkill(Candy* candy) {
-  if (!candy || candy->nowSkillType == SkillType::None || !candy->IsCanMove()) return;
+  if (!candy || candy->nowSkillType == SkillType::None || !Movable(*candy)) return;
   for (const Offset& side : kSides) {
-    Candy* other = GetCandy(candy->row + side.row, candy->col + side.col);
-    if (other && other->GetIsNone() && other->IsCanMove() && other->nowSkillType != SkillType::None)
+    Candy* other = SearchCandy(candy->row + side.row, candy->col + side.col);
+    if (other && other->GetIsNone() && Movable(*other) && other->nowSkillType != SkillType::None)
       Record({other, candy});
   }
 }
 
 void CandyGameManage::CandyCanRemove(Candy* candy) {
-  if (!candy || candy->candyType < 0 || candy->candyType > 5 || !TopManage::CheckObjMatch(candy->row, candy->col))
-    return;
+  if (!candy || candy->candyType < 0 || candy->candyType > 5 || !Matchable(*candy)) return;
   const int type = candy->candyType;
   // A neighbour at rest (of the piece's colour when sameColour); a far piece as it is, of the piece's colour.
   auto at = [&](const Offset& o, bool sameColour) -> Candy* {
-    Candy* other = GetCandy(candy->row + o.row, candy->col + o.col);
+    Candy* other = SearchCandy(candy->row + o.row, candy->col + o.col);
     if (!other) return nullptr;
     if (o.far) return other->candyType == type ? other : nullptr;
     if (sameColour && other->candyType != type) return nullptr;
@@ -156,22 +195,19 @@ void CandyGameManage::CandyCanRemove(Candy* candy) {
 
 void CandyGameManage::CheckChangeMatch(Candy* move1, Candy* move2, Candy* candy1, Candy* candy2) {
   if (!move1 || !move2 || !candy1 || !candy2) return;
-  if (!move1->IsCanMove() || !move1->IsCanChange() || !move2->IsCanMove() || !move2->IsCanChange()) return;
   if (move2->candyType != candy1->candyType || candy2->candyType != candy1->candyType) return;
-  if (!TopManage::CheckObjMatch(candy1->row, candy1->col) || !TopManage::CheckObjMatch(candy2->row, candy2->col))
-    return;
+  if (!Movable(*move1) || !move1->IsCanChange() || !Movable(*move2) || !move2->IsCanChange()) return;
+  if (!Matchable(*candy1) || !Matchable(*candy2)) return;
   Record({move1, move2, candy1, candy2});
 }
 
 void CandyGameManage::CheckChangeMatchF(Candy* move1, Candy* move2, Candy* candy1, Candy* candy2, Candy* candy3) {
   if (!move1 || !move2 || !candy1 || !candy2 || !candy3) return;
-  if (!move1->IsCanMove() || !move1->IsCanChange() || !move2->IsCanMove() || !move2->IsCanChange()) return;
   if (move2->candyType != candy1->candyType || candy2->candyType != candy1->candyType ||
       candy3->candyType != candy1->candyType)
     return;
-  if (!TopManage::CheckObjMatch(candy1->row, candy1->col) || !TopManage::CheckObjMatch(candy2->row, candy2->col) ||
-      !TopManage::CheckObjMatch(candy3->row, candy3->col))
-    return;
+  if (!Movable(*move1) || !move1->IsCanChange() || !Movable(*move2) || !move2->IsCanChange()) return;
+  if (!Matchable(*candy1) || !Matchable(*candy2) || !Matchable(*candy3)) return;
   Record({move1, move2, candy1, candy2, candy3});
 }
 
