@@ -498,6 +498,7 @@ TEST_F(MoveSearchTest, AReshuffleDealsOnlyMovableColourPiecesAndEndsWithAMoveAnd
   EXPECT_TRUE(l.ChekRemoveCandy());
 
   // No second reshuffle while one runs, not even one started by hand.
+  log().clear();
   (void)engine::StartSequence(l, l.GameStalemate());
   RunUntil(glide + 1.05);
   for (const auto& [cell, p] : after) {
@@ -512,8 +513,10 @@ TEST_F(MoveSearchTest, AReshuffleDealsOnlyMovableColourPiecesAndEndsWithAMoveAnd
   // The turn loop stands still until 2 s after the glide started.
   RunUntil(glide + 2 - 1.5 / 60);
   EXPECT_TRUE(l.isGameStalemate);
-  RunUntil(glide + 2 + 1.5 / 60);
+  EXPECT_EQ(Count("DropManage::FallingObject"), 0);
+  RunUntil(glide + 2 + 3.5 / 60);
   EXPECT_FALSE(l.isGameStalemate);
+  EXPECT_GT(Count("DropManage::FallingObject"), 0);
   EXPECT_EQ(SoundCount("candy_shuffling"), 1);
 }
 
