@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,6 @@
 #include "game/board/Candy.h"
 #include "game/board/CandyGameManage.h"
 #include "game/board/LevelManage.h"
-#include "game/framework/pool/GameObjectManager.h"
 #include "game/level/GameGuideManage.h"
 #include "game/level/GameScene.h"
 #include "tests/support/TurnLoop.h"
@@ -72,6 +72,21 @@ class MoveSearchTest : public testsupport::TurnLoopFixture {
     layout.obj = obj;
     layout.top = top;
     return StartAndWait(layout);
+  }
+  // Gives the board's pieces the keys of `obj` (rows top first) in place, between two frames.
+  void Relabel(const std::string& obj) {
+    const std::string rows = Normalise(obj);
+    std::vector<std::vector<std::string>> cells;
+    std::istringstream lines(rows);
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      cells.emplace_back();
+      for (std::string w; words >> w;) cells.back().push_back(w);
+    }
+    const int height = static_cast<int>(cells.size());
+    for (int r = 0; r < height; ++r)
+      for (int c = 0; c < static_cast<int>(cells[static_cast<size_t>(height - 1 - r)].size()); ++c)
+        Piece(r, c).ChangeTo(cells[static_cast<size_t>(height - 1 - r)][static_cast<size_t>(c)]);
   }
   Candy& Piece(int r, int c) {
     Candy* p = board().GetCandy(r, c);
@@ -269,7 +284,9 @@ TEST_F(MoveSearchTest, TwoAdjacentSpecialsAreRecordedFromEachSide) {
 }
 
 TEST_F(MoveSearchTest, AReadyMatchIsALineOfThreeThroughThePieceOrASquare) {
-  CandyGameManage& l = Start(
+  CandyGameManage& l = Start(Board(4, 4, {}));
+  // Matches made by hand, read before the turn loop's next frame would remove them.
+  Relabel(
       "A A A C\n"
       "C B C B\n"
       "D B D D\n"
@@ -382,9 +399,17 @@ TEST_F(MoveSearchTest, AValidSwapRestartsTheHintWait) {
   ASSERT_EQ(LevelManage::Instance().iMove, 19);
   const double swapped = l.tipTime;
   EXPECT_GT(swapped, 3);
-  const double lit = RunUntilLit(6);
-  EXPECT_GE(lit, swapped + 5);
-  EXPECT_LT(lit, swapped + 5 + 2.5 / 60);
+  // The line's removal restarts the wait once more.
+  double reset = swapped, lit = -1;
+  while (lit < 0 && eng().clock().time() < swapped + 8) {
+    Frame();
+    for (auto& [cell, p] : Pieces())
+      if (Lit(*p)) lit = eng().clock().time();
+    if (lit < 0) reset = l.tipTime;
+  }
+  EXPECT_GT(reset, swapped);
+  EXPECT_GE(lit, reset + 5);
+  EXPECT_LT(lit, reset + 5 + 2.5 / 60);
 }
 
 TEST_F(MoveSearchTest, NoHintDuringATutorialOrAfterAWin) {
@@ -521,10 +546,12 @@ TEST_F(MoveSearchTest, AReshuffleDealsOnlyMovableColourPiecesAndEndsWithAMoveAnd
 }
 
 TEST_F(MoveSearchTest, AtTheDealCapAReshuffleKeepsTheFirstDealWithAMoveEvenWithAReadyMatch) {
-  // Eight pieces of one colour: every deal has a move and a ready match, so none is accepted.
+  // Eight pieces of one colour, made so by hand between two frames: every deal has a move and a ready match,
+  // so none is accepted.
   std::map<std::pair<int, int>, std::string> layout;
-  for (int c = 1; c <= 4; ++c) layout[{1, c}] = layout[{2, c}] = "A";
+  for (int c = 1; c <= 4; ++c) layout[{1, c}] = layout[{2, c}] = c % 2 ? "B" : "C";
   CandyGameManage& l = Start(Board(4, 6, layout, "S1"));
+  for (const auto& [cell, key] : layout) Piece(cell.first, cell.second).ChangeTo("A");
   ClearLogs();
   (void)engine::StartSequence(l, l.GameStalemate());
   const std::map<std::pair<int, int>, Candy*> firstDeal = Pieces();
@@ -537,6 +564,12 @@ TEST_F(MoveSearchTest, AtTheDealCapAReshuffleKeepsTheFirstDealWithAMoveEvenWithA
   EXPECT_FALSE(l.StalemateBlocked());
   EXPECT_EQ(Pieces(), firstDeal);
   for (const auto& [cell, p] : firstDeal) EXPECT_EQ(p->row * 10 + p->col, cell.first * 10 + cell.second);
+  // Once the turn loop runs again, the ready match clears as a cascade.
+  RunUntil(eng().clock().time() + 2.2);
+  EXPECT_FALSE(l.isGameStalemate);
+  int atRest = 0;
+  for (const auto& [cell, p] : Pieces()) atRest += p->key == "A" && p->GetIsNone() ? 1 : 0;
+  EXPECT_LT(atRest, 8);
 }
 
 TEST_F(MoveSearchTest, AtTheDealCapWithoutAMoveTheLastDealStaysUntilAPieceIsRemoved) {
@@ -561,9 +594,8 @@ TEST_F(MoveSearchTest, AtTheDealCapWithoutAMoveTheLastDealStaysUntilAPieceIsRemo
   EXPECT_FALSE(l.ChekRemoveCandy());
 
   // A piece leaves the board (a booster, say): nine are still dead, and the next check reshuffles them.
-  Candy& gone = Piece(1, 1);
-  board().SetCandy(1, 1, nullptr);
-  GameObjectManager::DestroyPoolObject(*gone.gameObject().GetComponent<PoolObject>());
+  Piece(1, 1).RemoveFromList();
+  ASSERT_EQ(board().GetCandy(1, 1), nullptr);
   RunUntil(eng().clock().time() + 1.1);
   EXPECT_EQ(SoundCount("candy_shuffling"), 2);
   EXPECT_TRUE(l.isGameStalemate);
