@@ -16,6 +16,7 @@
 #include "game/app/GameScenes.h"
 #include "game/board/BoardAssets.h"
 #include "game/board/BoardTemplates.h"
+#include "game/board/Candy.h"
 #include "game/board/CandyGameManage.h"
 #include "game/framework/audio/AudioPlayManager.h"
 
@@ -83,10 +84,15 @@ CandyGameManage* Running(benchmark::State& state) {
   return nullptr;
 }
 
-void Search(benchmark::State& state, const Layer& obj) {
+// With relabel, every piece takes that key once the level runs (the turn loop would remove ready matches on
+// its next frame; the search does not step the engine).
+void Search(benchmark::State& state, const Layer& obj, const char* relabel = nullptr) {
   Level level(obj);
   CandyGameManage* loop = Running(state);
   if (!loop) return;
+  if (relabel)
+    for (int r = 0; r < 9; ++r)
+      for (int c = 0; c < 9; ++c) loop->GetCandy(r, c)->ChangeTo(relabel);
   // The dead board would log a line on each search; the log is off in release runs.
   level.eng.logger().SetEnabled(false);
   bool alive = false;
@@ -108,7 +114,7 @@ void BM_ChekRemoveCandy_NoMove(benchmark::State& state) {
 }
 BENCHMARK(BM_ChekRemoveCandy_NoMove)->Unit(benchmark::kMicrosecond);
 
-void BM_ChekRemoveCandy_OneColour(benchmark::State& state) { Search(state, Filled("A#1#0")); }
+void BM_ChekRemoveCandy_OneColour(benchmark::State& state) { Search(state, Filled("@#1#0"), "A"); }
 BENCHMARK(BM_ChekRemoveCandy_OneColour)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
