@@ -1,5 +1,6 @@
 #include "game/level/GameScene.h"
 
+#include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/Tween.h"
@@ -132,3 +133,9 @@ void GameScene::AddScore(SkillType skillType, int score) {
 }
 
 int GameScene::GetTarget7Num() const { return target.value - iTargetNum - iTargetMoveNum; }
+
+void GameScene::CameraShaker(float magnitude, float roughness, float fadeOutTime) {
+  if (isWin) return;
+  if (engine::CameraShake* shaker = engine::CameraShake::Find("Main Camera"))
+    shaker->ShakeOnce(magnitude, roughness, 0, fadeOutTime);
+}
