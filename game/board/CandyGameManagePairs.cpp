@@ -149,7 +149,8 @@ void CandyGameManage::RemoveCC(Candy* c1, Candy* c2) {
   Scale(candy1.transform(), 1.2f, 0.01);
   Scale(candy2.transform(), 1.2f, 0.01);
   candy1.moveState = candy2.moveState = CandyMoveState::Move;
-  if (engine::SpriteRenderer* skill = candy2.candySkillSprite.get()) engine::TweenAlpha(*skill, 0.1f, 0.2).SetDelay(0.2);
+  if (engine::SpriteRenderer* skill = candy2.candySkillSprite.get())
+    engine::TweenAlpha(*skill, 0.1f, 0.2).SetDelay(0.2);
   SetMovePosCenter(candy1, candy2);
   const engine::Vec2 meet = pos1;
   engine::TweenLocalPosition(candy1.transform(), At(meet, candy1), 0.2);
@@ -165,11 +166,10 @@ void CandyGameManage::RemoveCC(Candy* c1, Candy* c2) {
                        }));
   Timer::DelayCallBack(W + boomTime2 + 0.8f,
                        TimerCallBack(*this, ForBoth(candy1, candy2, [this, meet](Candy& a, Candy& b) {
-                                       if (EffectManage* fx = EffectManage::Instance())
-                                         fx->PlaySkillComposeCCEnd(meet.x, meet.y);
-                                       a.removeTypeByCC = removeTypeByCC;
-                                       HandOver(a, b, SkillType::Skill_C_C);
-                                     })));
+                         if (EffectManage* fx = EffectManage::Instance()) fx->PlaySkillComposeCCEnd(meet.x, meet.y);
+                         a.removeTypeByCC = removeTypeByCC;
+                         HandOver(a, b, SkillType::Skill_C_C);
+                       })));
 }
 
 void CandyGameManage::Merge(Candy& candy1, Candy& candy2, SkillType combination) {
@@ -207,22 +207,21 @@ void CandyGameManage::Merge(Candy& candy1, Candy& candy2, SkillType combination)
   }
   const bool keep = look.keepCandy1;
   Timer::DelayCallBack(look.hide, TimerCallBack(*this, ForBoth(candy1, candy2, [keep](Candy& a, Candy& b) {
-                                                  if (keep) {
-                                                    Scale(a.transform(), 1, 0.01);
-                                                    SkillScale(a, 1, 0.01);
-                                                  } else {
-                                                    SkillScale(a, 0, 0.01);
-                                                  }
-                                                  SkillScale(b, 0, 0.01);
-                                                })));
+                         if (keep) {
+                           Scale(a.transform(), 1, 0.01);
+                           SkillScale(a, 1, 0.01);
+                         } else {
+                           SkillScale(a, 0, 0.01);
+                         }
+                         SkillScale(b, 0, 0.01);
+                       })));
   if (combination == SkillType::Skill_HV)
     Timer::DelayCallBack(W, TimerCallBack(*this, ForBoth(candy1, candy2, [](Candy& a, Candy&) {
-                                            if (EffectManage* e = EffectManage::Instance())
-                                              e->PlayCandySkillComposeHVBoom(a);
-                                          })));
+                           if (EffectManage* e = EffectManage::Instance()) e->PlayCandySkillComposeHVBoom(a);
+                         })));
   Timer::DelayCallBack(W + boomTime2, TimerCallBack(*this, ForBoth(candy1, candy2, [combination](Candy& a, Candy& b) {
-                                                      HandOver(a, b, combination);
-                                                    })));
+                         HandOver(a, b, combination);
+                       })));
 }
 
 void CandyGameManage::RemoveHV(Candy* candy1, Candy* candy2) {

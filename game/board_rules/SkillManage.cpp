@@ -329,8 +329,7 @@ float SkillManage::ColourBurst(Candy& candy, int colour, bool mq) {
           else
             fx->PlaySkillCEff(candy, *target, start, d / 18);
         }
-        if (paired)
-          LaterForPiece(*target, start + d / 18, [this, partner](Candy& t) { ConvertTarget(t, partner); });
+        if (paired) LaterForPiece(*target, start + d / 18, [this, partner](Candy& t) { ConvertTarget(t, partner); });
       }
     }
   }

@@ -11,9 +11,9 @@ class Candy;
 
 class SkillManage : public Singleton<SkillManage> {
  public:
-  float delayTime = 0.05f;         // step per cell along a line
-  float skillDelayTime_T = 0.2f;   // delay of every blast hit and of the blasting piece's own removal
-  int ccCameraShakerIndex = 0;     // camera shakes of the colour-bomb pair so far
+  float delayTime = 0.05f;        // step per cell along a line
+  float skillDelayTime_T = 0.2f;  // delay of every blast hit and of the blasting piece's own removal
+  int ccCameraShakerIndex = 0;    // camera shakes of the colour-bomb pair so far
 
   // Runs the routine of the kind; candyType is the colour that hit the piece (the colour bomb and MQ read it).
   void UseSkill(Candy& candy, SkillType skilltype, int candyType);

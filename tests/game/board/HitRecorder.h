@@ -41,8 +41,8 @@ class RecordingCandy : public CandyObj {
  public:
   void WaitRemove(bool delayRemove, int byCandyType, float delayTime, bool isAffectD) override {
     if (const auto& sink = EngineLocal<HitSink>().sink)
-      sink({engine().clock().time(), row, col, key, delayRemove, byCandyType, delayTime, isAffectD, removeBySkil,
-            state, engine::Handle<Candy>(this)});
+      sink({engine().clock().time(), row, col, key, delayRemove, byCandyType, delayTime, isAffectD, removeBySkil, state,
+            engine::Handle<Candy>(this)});
     CandyObj::WaitRemove(delayRemove, byCandyType, delayTime, isAffectD);
   }
 };

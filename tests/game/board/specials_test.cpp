@@ -27,9 +27,7 @@ using Cell = std::pair<int, int>;
 constexpr float kEps = 1e-4f;
 constexpr double kFrame = 1.0 / 60.0;
 
-std::string Square(int n, const std::map<Cell, std::string>& codes = {}) {
-  return testsupport::PlainBoard(n, codes);
-}
+std::string Square(int n, const std::map<Cell, std::string>& codes = {}) { return testsupport::PlainBoard(n, codes); }
 
 class SpecialsTest : public testsupport::ScriptedBoardFixture {
  protected:
@@ -313,8 +311,8 @@ TEST_F(SpecialsTest, AfterAWinBlastsSkipTheirShakingFiringAndBombsHitNothing) {
     const char* code;
     float ownDelay;
   } cases[] = {
-      {SkillType::SkillT, "A#1#3", 0.2f},     {SkillType::SkillF, "A#1#4", 0.2f}, {SkillType::Skill_F_T, "A", 0.2f},
-      {SkillType::Skill_T_T, "A", 0.2f},      {SkillType::SkillC, "G", 0.1f},
+      {SkillType::SkillT, "A#1#3", 0.2f}, {SkillType::SkillF, "A#1#4", 0.2f}, {SkillType::Skill_F_T, "A", 0.2f},
+      {SkillType::Skill_T_T, "A", 0.2f},  {SkillType::SkillC, "G", 0.1f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(SkillTypeName(c.kind));
@@ -367,8 +365,8 @@ TEST_F(SpecialsTest, TheMFGPieceHitsItsLinesAndDiagonalsUntilABlockerAndSpreadsJ
   const double t0 = now();
   Fire(m, SkillType::Skill_MFG);
   const auto delays = Delays(&m);
-  EXPECT_EQ(Keys(delays), (std::set<Cell>{{2, 0}, {2, 1}, {2, 3}, {2, 4}, {0, 2}, {1, 2}, {3, 2}, {4, 2}, {1, 1},
-                                          {1, 3}}));
+  EXPECT_EQ(Keys(delays),
+            (std::set<Cell>{{2, 0}, {2, 1}, {2, 3}, {2, 4}, {0, 2}, {1, 2}, {3, 2}, {4, 2}, {1, 1}, {1, 3}}));
   EXPECT_NEAR(delays.at({2, 0}), 0.1f, kEps);
   EXPECT_NEAR(delays.at({1, 1}), 0.05f, kEps);
   for (const HitRecord& h : hits) {
@@ -406,10 +404,8 @@ TEST_F(SpecialsTest, LinePairsClearTheirRowsOrColumnsAndHoldForTheCentreLine) {
     std::set<int> rows, cols;
     float hold;
   } cases[] = {
-      {SkillType::Skill_HV, {4, 4}, {4}, {4}, 0.6f},
-      {SkillType::Skill_3_H, {4, 4}, {3, 4, 5}, {}, 0.3f},
-      {SkillType::Skill_3_H, {8, 4}, {7, 8}, {}, 0.3f},
-      {SkillType::Skill_3_V, {4, 4}, {}, {3, 4, 5}, 0.6f},
+      {SkillType::Skill_HV, {4, 4}, {4}, {4}, 0.6f},    {SkillType::Skill_3_H, {4, 4}, {3, 4, 5}, {}, 0.3f},
+      {SkillType::Skill_3_H, {8, 4}, {7, 8}, {}, 0.3f}, {SkillType::Skill_3_V, {4, 4}, {}, {3, 4, 5}, 0.6f},
       {SkillType::Skill_3_V, {4, 0}, {}, {0, 1}, 0.6f},
   };
   for (const auto& c : cases) {
@@ -476,7 +472,7 @@ TEST_F(SpecialsTest, TwoLTsBlastTheirDiagonalsInTurnThen5x5) {
   const auto delays = Delays(&s);
   // Centres (4, 2), (2, 4), (4, 4), (2, 2) at 0.2, 0.35, 0.5, 0.65; a cell in two squares goes with the first.
   const std::pair<Cell, float> expected[] = {
-      {{5, 1}, 0.2f}, {{1, 5}, 0.35f}, {{5, 5}, 0.5f}, {{1, 1}, 0.65f},
+      {{5, 1}, 0.2f}, {{1, 5}, 0.35f}, {{5, 5}, 0.5f},  {{1, 1}, 0.65f},
       {{4, 3}, 0.2f}, {{3, 2}, 0.2f},  {{3, 4}, 0.35f}, {{2, 3}, 0.35f},
   };
   for (const auto& [cell, d] : expected) {
