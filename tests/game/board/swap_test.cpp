@@ -168,7 +168,14 @@ TEST_F(SwapTest, ColourBombsAndSpecialsFollowTheirOwnRules) {
     EXPECT_NE(swap().ChangeCandy, nullptr);  // the gesture is spent either way
     EXPECT_EQ(moves(), c.valid ? 4 : 5);
     EXPECT_EQ(swap().exChangeSkill, c.skill);
-    ReleaseAndSettle();
+    if (!c.skill) {
+      ReleaseAndSettle();
+      continue;
+    }
+    // A pair is handed to removal, which is what lets the board come to rest again.
+    Release();
+    RunUntil(eng().clock().time() + 1.6);
+    EXPECT_FALSE(swap().checkRemove);
   }
 }
 
