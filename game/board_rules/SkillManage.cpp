@@ -517,7 +517,7 @@ void SkillManage::Skill3HVMove(Candy& candy) {
     c->SetState(CandyState::WaitRemove);
     c->removeBySkil = SkillType::Skill_3_HV;
     c->SetCheckGround(true);
-    c->WaitRemove(false, c->candyType, 0, c->isAffectD);
+    c->WaitRemove(false, candy.candyType, 0, candy.isAffectD);
   }
 }
 

@@ -218,6 +218,7 @@ TEST_F(PairsTest, LineWithLTClearsThePlainPiecesAroundTheDraggedPieceAsTheMergeS
   for (const HitRecord& h : hits) {
     EXPECT_FALSE(h.delayRemove);
     EXPECT_EQ(h.removeBySkil, SkillType::Skill_3_HV);
+    EXPECT_EQ(h.byCandyType, candy1.candyType);
     EXPECT_NE(h.piece.get(), &candy2);
     EXPECT_FALSE(h.row == 3 && h.col == 3);
     ++taken;
