@@ -259,4 +259,18 @@ TEST_F(PairsTest, AMergeWhosePieceWentBackToItsPoolHandsNothingOver) {
   EXPECT_TRUE(hits.empty());
 }
 
+TEST_F(PairsTest, ADragOfALineOntoALineEndsWithTheDraggedPieceCarryingThePair) {
+  Start({{{2, 2}, SpecialAt(2, 2, 1)}, {{2, 1}, SpecialAt(2, 1, 1)}});
+  Candy& dragged = P(2, 1);
+  Candy& other = P(2, 2);
+  DragFrom(2, 1, {{60, 0}});
+  Release();
+  RunUntil(now() + 1.5);
+  EXPECT_EQ(board().GetCandy(2, 2), &dragged);
+  EXPECT_EQ(dragged.nowSkillType, SkillType::Skill_HV);
+  ASSERT_NE(HitOf(dragged), nullptr);
+  EXPECT_EQ(other.nowSkillType, SkillType::None);
+  EXPECT_FALSE(other.isRemoveScale);
+}
+
 }  // namespace
