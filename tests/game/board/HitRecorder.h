@@ -39,6 +39,7 @@ struct HitSink {
 
 class RecordingCandy : public CandyObj {
  public:
+  using CandyObj::WaitRemove;
   void WaitRemove(bool delayRemove, int byCandyType, float delayTime, bool isAffectD) override {
     if (const auto& sink = EngineLocal<HitSink>().sink)
       sink({engine().clock().time(), row, col, key, delayRemove, byCandyType, delayTime, isAffectD, removeBySkil, state,

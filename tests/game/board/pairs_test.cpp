@@ -136,7 +136,7 @@ TEST_F(PairsTest, EachMergeHandsTheCombinationToTheDraggedPieceAfterItsWaitAndHo
     EXPECT_NEAR(h->delay, 0.01f, kEps);
     EXPECT_EQ(h->byCandyType, candy1.candyType);
     EXPECT_EQ(candy1.nowSkillType, c.combination);
-    EXPECT_EQ(candy1.state, CandyState::WaitRemove);
+    EXPECT_EQ(h->state, CandyState::WaitRemove);
     EXPECT_EQ(candy1.moveState, CandyMoveState::None);
     if (c.direction) {
       EXPECT_EQ(l.removeTypeByCC, c.direction);
@@ -265,7 +265,7 @@ TEST_F(PairsTest, ADragOfALineOntoALineEndsWithTheDraggedPieceCarryingThePair) {
   Candy& other = P(2, 2);
   DragFrom(2, 1, {{60, 0}});
   Release();
-  RunUntil(now() + 1.5);
+  for (int i = 0; i < 120 && !HitOf(dragged); ++i) Frame();
   EXPECT_EQ(board().GetCandy(2, 2), &dragged);
   EXPECT_EQ(dragged.nowSkillType, SkillType::Skill_HV);
   ASSERT_NE(HitOf(dragged), nullptr);
