@@ -1,7 +1,8 @@
 #pragma once
 // Records every removal request a piece receives (Candy::WaitRemove: when, with which delay and colour, the
-// kind that removed it), so the specials can be checked by the hits they make. It registers the piece
-// template again with a piece that records and then removes as the game's piece does.
+// kind that removed it, and the piece's state, special and place as it was asked), so the specials can be checked by
+// the hits they make. It registers the piece template again with a piece that records and then removes as the game's
+// piece does.
 
 #include <functional>
 #include <map>
@@ -28,6 +29,8 @@ struct HitRecord {
   bool isAffectD;
   SkillType removeBySkil;
   CandyState state;
+  SkillType nowSkillType;
+  engine::Vec3 localPosition;
   engine::Handle<Candy> piece;
   // The engine time at which the removal is asked to happen.
   double at() const { return time + delay; }
@@ -43,7 +46,7 @@ class RecordingCandy : public CandyObj {
   void WaitRemove(bool delayRemove, int byCandyType, float delayTime, bool isAffectD) override {
     if (const auto& sink = EngineLocal<HitSink>().sink)
       sink({engine().clock().time(), row, col, key, delayRemove, byCandyType, delayTime, isAffectD, removeBySkil, state,
-            engine::Handle<Candy>(this)});
+            nowSkillType, transform().localPosition(), engine::Handle<Candy>(this)});
     CandyObj::WaitRemove(delayRemove, byCandyType, delayTime, isAffectD);
   }
 };

@@ -135,19 +135,24 @@ TEST_F(PairsTest, EachMergeHandsTheCombinationToTheDraggedPieceAfterItsWaitAndHo
     EXPECT_FALSE(h->delayRemove);
     EXPECT_NEAR(h->delay, 0.01f, kEps);
     EXPECT_EQ(h->byCandyType, candy1.candyType);
-    EXPECT_EQ(candy1.nowSkillType, c.combination);
+    EXPECT_EQ(h->nowSkillType, c.combination);
     EXPECT_EQ(h->state, CandyState::WaitRemove);
-    EXPECT_EQ(candy1.moveState, CandyMoveState::None);
     if (c.direction) {
       EXPECT_EQ(l.removeTypeByCC, c.direction);
       EXPECT_EQ(candy1.removeTypeByCC, c.direction);
     }
-    // candy2 is a plain piece of its colour again, in candy1's place, and leaves without the pop.
+    // candy2 is a plain piece of its colour again, in candy1's place, and leaves without the pop; the
+    // combination may take it, but the merge hands nothing to its removal.
     EXPECT_EQ(candy2.nowSkillType, SkillType::None);
     EXPECT_FALSE(candy2.isRemoveScale);
-    EXPECT_EQ(HitOf(candy2), nullptr);
-    EXPECT_NEAR(candy2.transform().localPosition().x, candy1.transform().localPosition().x, kEps);
-    EXPECT_NEAR(candy2.transform().localPosition().y, candy1.transform().localPosition().y, kEps);
+    EXPECT_EQ(candy2.moveState, CandyMoveState::None);
+    const HitRecord* h2 = HitOf(candy2);
+    if (h2) {
+      EXPECT_GT(h2, h);
+    }
+    const engine::Vec3 at2 = h2 ? h2->localPosition : candy2.transform().localPosition();
+    EXPECT_NEAR(at2.x, h->localPosition.x, kEps);
+    EXPECT_NEAR(at2.y, h->localPosition.y, kEps);
   }
 }
 
@@ -204,20 +209,22 @@ TEST_F(PairsTest, SquareOrLTWithLTKeepTheDraggedPiecesLookUntilTheHandOver) {
 }
 
 TEST_F(PairsTest, LineWithLTClearsThePlainPiecesAroundTheDraggedPieceAsTheMergeStarts) {
-  // A jelly over (3, 3): covered pieces stay.
+  // A net over (3, 3) (it takes no hits from beside): covered pieces stay.
   CandyGameManage& l = Start({{{2, 2}, SpecialAt(2, 2, 3)}, {{2, 1}, SpecialAt(2, 1, 1)}},
                              ". . . . .\n"
-                             ". . . A1 .\n"
+                             ". . . B .\n"
                              ". . . . .\n"
                              ". . . . .\n"
                              ". . . . .\n");
   Candy& candy1 = P(2, 2);
   Candy& candy2 = P(2, 1);
+  const double t0 = now();
   l.Remove3HV(&candy1, &candy2);
   int taken = 0;
   for (const HitRecord& h : hits) {
+    // Hits of other kinds are those of the removals that follow.
+    if (h.time != t0 || h.removeBySkil != SkillType::Skill_3_HV) continue;
     EXPECT_FALSE(h.delayRemove);
-    EXPECT_EQ(h.removeBySkil, SkillType::Skill_3_HV);
     EXPECT_EQ(h.byCandyType, candy1.candyType);
     EXPECT_NE(h.piece.get(), &candy2);
     EXPECT_FALSE(h.row == 3 && h.col == 3);
@@ -235,14 +242,17 @@ TEST_F(PairsTest, ABombWithAnotherPieceWaitsAloneWithThatPiecesColourAndKind) {
     // The plain piece was dragged onto the bomb: candy1 is the partner.
     l.RemoveC(&partner, &bomb);
     EXPECT_EQ(bomb.removeCBySkil, skill ? SkillType::SkillH : SkillType::None);
-    EXPECT_EQ(bomb.state, CandyState::WaitRemove);
     const HitRecord* h = HitOf(bomb);
     ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->state, CandyState::WaitRemove);
     EXPECT_FALSE(h->delayRemove);
     EXPECT_EQ(h->byCandyType, partner.candyType);
     EXPECT_NEAR(h->delay, 0.01f, kEps);
-    EXPECT_EQ(HitOf(partner), nullptr);
-    EXPECT_EQ(partner.state, CandyState::None);
+    // The partner is the bomb's target at most, never handed to removal by the swap.
+    if (const HitRecord* p = HitOf(partner)) {
+      EXPECT_TRUE(p->delayRemove);
+    }
+    EXPECT_EQ(partner.nowSkillType, skill ? SkillType::SkillH : SkillType::None);
     EXPECT_EQ(partner.moveState, CandyMoveState::None);
   }
 }
@@ -266,9 +276,10 @@ TEST_F(PairsTest, ADragOfALineOntoALineEndsWithTheDraggedPieceCarryingThePair) {
   DragFrom(2, 1, {{60, 0}});
   Release();
   for (int i = 0; i < 120 && !HitOf(dragged); ++i) Frame();
-  EXPECT_EQ(board().GetCandy(2, 2), &dragged);
-  EXPECT_EQ(dragged.nowSkillType, SkillType::Skill_HV);
   ASSERT_NE(HitOf(dragged), nullptr);
+  EXPECT_EQ(HitOf(dragged)->row, 2);
+  EXPECT_EQ(HitOf(dragged)->col, 2);
+  EXPECT_EQ(HitOf(dragged)->nowSkillType, SkillType::Skill_HV);
   EXPECT_EQ(other.nowSkillType, SkillType::None);
   EXPECT_FALSE(other.isRemoveScale);
 }

@@ -473,7 +473,11 @@ TEST_F(SpecialsTest, LineWithLTClearsThreeRowsThenThreeColumnsAfterTheFirstWave)
   EXPECT_EQ(Keys(second), cols);
   EXPECT_NEAR(second.at({8, 4}), 0.2f, kEps);
   EXPECT_NEAR(board().delayTime, wave + 0.6 + 0.2, kEps);
-  EXPECT_EQ(s.state, CandyState::SkilRemove);
+  // The pair's piece leaves at once with the second wave.
+  ASSERT_NE(HitOf(s), nullptr);
+  EXPECT_EQ(HitOf(s)->time, wave);
+  EXPECT_FALSE(HitOf(s)->delayRemove);
+  EXPECT_EQ(HitOf(s)->state, CandyState::SkilRemove);
 }
 
 TEST_F(SpecialsTest, SquareWithLTBlasts3x3ThenOnItsSecondFiring5x5) {
