@@ -376,7 +376,8 @@ void SkillManage::UseSkillMQ(Candy& candy, int candyType) {
   const float end = ColourBurst(candy, colour, true);
   if (EffectManage* fx = Fx())
     if (engine::GameObject* parent = candy.fxParent.get()) fx->PlayMQLight(*parent, end);
-  LaterForPiece(candy, end, [](Candy&) {
+  LaterForPiece(candy, end, [](Candy& c) {
+    if (auto* piece = dynamic_cast<CandyObj*>(&c)) piece->MoqiuEnd();
     if (GameSceneFX* fx = GameSceneFX::Instance()) fx->isUsingMQ = false;
   });
   Later(end, [] {
