@@ -135,6 +135,22 @@ TEST_F(SpecialsTest, ARowSpecialHitsItsRowOneStepACellAndLeavesWithoutAHold) {
   EXPECT_EQ(Shakes(), shakes + 1);
 }
 
+TEST_F(SpecialsTest, ARemovedRowSpecialTakesItsRowAndFiresTheColumnSpecialItHitsWithoutAHold) {
+  BuildObj(Square(9, {{{4, 0}, "A#1#1"}, {{4, 5}, "B#1#2"}}));
+  const double hold = board().delayTime;
+  Candy& h = P(4, 0);
+  h.SetState(CandyState::WaitRemove);
+  h.WaitRemove(false, h.candyType, 0, false);
+  RunUntil(now() + 1.0);
+  // Row 4 and, from the column special the row took, column 5.
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(board().GetCandy(4, i), nullptr) << i;
+    EXPECT_EQ(board().GetCandy(i, 5), nullptr) << i;
+  }
+  EXPECT_NE(board().GetCandy(3, 4), nullptr);
+  EXPECT_EQ(board().delayTime, hold);
+}
+
 TEST_F(SpecialsTest, LineRoutinesReturnTheirLengthAndNothingOffTheBoard) {
   BuildObj(Square(9));
   SkillManage& skills = SkillManage::Instance();
