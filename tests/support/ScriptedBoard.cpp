@@ -382,6 +382,8 @@ std::string ScriptedBoardFixture::PrintBoard() const {
   return out;
 }
 
+void ScriptedBoardFixture::Note(std::string what) { timeline_.push_back({eng().clock().time(), std::move(what)}); }
+
 std::string ScriptedBoardFixture::PrintTimeline() const {
   std::string out;
   for (const auto& e : timeline_) out += std::to_string(e.time) + " " + e.what + "\n";

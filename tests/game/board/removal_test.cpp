@@ -429,7 +429,13 @@ TEST_F(MatchTest, TwoShakingSpecialsFireOnTheSecondStillPass) {
     EXPECT_EQ(At(0, c).state, CandyState::ShakeRemove);
     EXPECT_TRUE(At(0, c).onShaking);
   }
+  // The L/T's first blast takes the piece between them; the shake pass waits for the board to be still.
   RemoveManage& remove = RemoveManage::Instance();
+  remove.ChckShakeRemove();
+  remove.ChckShakeRemove();
+  EXPECT_EQ(At(0, 0).state, CandyState::ShakeRemove);
+  RunUntil(eng().clock().time() + 0.3);
+  EXPECT_EQ(Print("obj"), Norm("A#1#3 . C#1#4\n"));
   remove.ChckShakeRemove();
   EXPECT_EQ(At(0, 0).state, CandyState::ShakeRemove);
   EXPECT_EQ(At(0, 2).state, CandyState::ShakeRemove);
@@ -437,7 +443,7 @@ TEST_F(MatchTest, TwoShakingSpecialsFireOnTheSecondStillPass) {
   EXPECT_EQ(At(0, 0).state, CandyState::SkilRemove);
   EXPECT_EQ(At(0, 2).state, CandyState::SkilRemove);
   RunUntil(eng().clock().time() + 0.5);
-  EXPECT_EQ(Print("obj"), Norm(". B .\n"));
+  EXPECT_EQ(Print("obj"), Norm(". . .\n"));
 }
 
 // --- hits on covers, side hits and the rules by kind ---
@@ -707,6 +713,7 @@ TEST_F(MatchTest, TheHairballBurstsAtTheEndOfTheGrowthOfTheThirdIdleHitAndIsBack
   EXPECT_TRUE(fx.isUsingMQ);
   EXPECT_EQ(ball.mqLevel, 4);
   wave();
+  Wait(0.35);  // the burst of a board without that colour ends 0.31 s after the growth
   EXPECT_EQ(ball.mqLevel, 1);
   EXPECT_EQ(ball.iByCandyType, 4);
   EXPECT_FALSE(fx.isUsingMQ);
