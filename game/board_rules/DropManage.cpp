@@ -217,7 +217,7 @@ bool DropManage::CheckChuanSong(int row, int col) const {
 bool DropManage::CheckChuanSong(int row, int col, std::vector<engine::Vec2>& visited) const {
   GameManage* board = GameManage::Instance();
   const int n = InCellPortal(row, col);
-  if (!board || n < 0) return false;
+  if (!board || n < 0 || InPortalRing(row, col)) return false;
   const engine::Vec2 here = CellOf(row, col);
   if (std::any_of(visited.begin(), visited.end(), [here](engine::Vec2 v) { return Same(v, here); })) return false;
   visited.push_back(here);
@@ -229,6 +229,28 @@ bool DropManage::CheckChuanSong(int row, int col, std::vector<engine::Vec2>& vis
     if (Candy* candy = CandyAt(r, outCol)) return candy->IsCanDrop();
   }
   return false;
+}
+
+bool DropManage::InPortalRing(int row, int col) const {
+  GameManage* board = GameManage::Instance();
+  if (!board) return false;
+  std::vector<engine::Vec2> visited;
+  for (int r = row, c = col;;) {
+    const int n = InCellPortal(r, c);
+    if (n < 0) return false;
+    const engine::Vec2 here = CellOf(r, c);
+    if (std::any_of(visited.begin(), visited.end(), [here](engine::Vec2 v) { return Same(v, here); }))
+      return Same(here, CellOf(row, col));
+    visited.push_back(here);
+    const engine::Vec2 out = board->GetChuanSongOut(n);
+    if (RowOf(out) < 0) return false;
+    int next = -1;
+    for (int up = RowOf(out); up < Height() && next < 0; ++up)
+      if (ClosedFloor(FloorAt(up, ColOf(out)))) next = up;
+    if (next < 0) return false;
+    r = next;
+    c = ColOf(out);
+  }
 }
 
 bool DropManage::FindPath(int row, int col) {
@@ -280,7 +302,8 @@ void DropManage::creatObjectFill(int row, int col) {
   if (!board) return;
   if (!fallingIfmList) fallingIfmList.emplace();
   std::vector<engine::Vec2>& list = *fallingIfmList;
-  for (;;) {
+  // Each candy takes one free cell, so a refill never makes more candies than the board has cells.
+  for (int left = Width() * Height(); left > 0; --left) {
     if (!preFillObjects || col < 0 || static_cast<size_t>(col) >= preFillObjects->size()) {
       engine::LogMessage("DropManager::creatObjectFill(): row:" + std::to_string(row) + " col:" + std::to_string(col));
       return;
@@ -323,7 +346,7 @@ void DropManage::ChuansongFalling(int row, int col) {
   if (!board) return;
   Floor* inFloor = FloorAt(row, col);
   const int n = InCellPortal(row, col);
-  if (!ClosedFloor(inFloor) || n < 0 || CandyAt(row, col)) return;
+  if (!ClosedFloor(inFloor) || n < 0 || CandyAt(row, col) || InPortalRing(row, col)) return;
   const engine::Vec2 out = board->GetChuanSongOut(n);
   const int outRow = RowOf(out), outCol = ColOf(out);
   if (outRow < 0 || !isCanFall(outRow, outCol)) return;

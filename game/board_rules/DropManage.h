@@ -54,9 +54,11 @@ class DropManage : public Singleton<DropManage> {
   // From the cell up to the top row: no candy that cannot drop and no floor that lets nothing fall.
   static bool FindUp(int row, int col);
   bool CheckChuansongDrop(int row, int col) const;
-  // The cell is a portal's in-cell and that portal can deliver a candy. A chain of portals that comes back
-  // to one already followed cannot deliver.
+  // The cell is a portal's in-cell and that portal can deliver a candy. A portal in a ring delivers nothing.
   bool CheckChuanSong(int row, int col) const;
+  // The in-cell's portal feeds itself: from each out-cell up to the first closed floor, the chain of portals
+  // comes back to it. Its candies would go round for ever, so such a portal neither feeds nor transfers.
+  bool InPortalRing(int row, int col) const;
   bool FindPath(int row, int col);
 
   void resetFalling();

@@ -18,6 +18,7 @@
 #include "game/board_rules/Floor.h"
 #include "game/framework/pool/GameObjectManager.h"
 #include "tests/support/ScriptedBoard.h"
+#include "tests/support/TurnLoop.h"
 
 namespace {
 
@@ -373,6 +374,25 @@ TEST_F(GravityTest, ALevelWiderThanTheLastRefillsEveryColumn) {
     EXPECT_FALSE(Logged("DropManager::creatObjectFill(): row:")) << leftThroughExit;
     board().ExitGame();
   }
+}
+
+}  // namespace
+
+namespace {
+
+class GravityLoopTest : public testsupport::TurnLoopFixture {};
+
+TEST_F(GravityLoopTest, ALevelWithAPortalRingSettles) {
+  BoardLayout layout;
+  layout.obj = ". . .\n. . .\n. S1 .\n";
+  layout.floor = "E N E\nK N K\nK N K\n";
+  layout.chuansong = "A#1 N A#2\nB#2 N B#1\nN N N\n";
+  StartAndWait(layout);
+  ASSERT_TRUE(Settle());
+  // The portals deliver nothing; the middle column's candies have slid into the cells under the in-cells.
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(board().GetCandy(r, c) != nullptr, r < 2 || c == 1) << r << ", " << c << "\n" << PrintBoard();
 }
 
 }  // namespace
