@@ -26,6 +26,29 @@ class AliyunLog : public Singleton<AliyunLog> {
   const std::vector<EMTeamType>& TeamLogs() const { return teamLogs_; }
   const std::vector<EMTeamRankType>& TeamRankLogs() const { return teamRankLogs_; }
 
+  // The goods and purchase lines: kept with their arguments, like the lines above. A purchase line is also
+  // written to the game's log as "purchase <state> <sku> <amount>" (a headless run prints it).
+  struct PropLine {
+    EMPropsGetLocaltion getLocaltion;
+    EMUsePropLocaltion useLocation;
+    int propid;
+    int number;
+    bool isAdd;
+    bool operator==(const PropLine&) const = default;
+  };
+  struct PurchaseLine {
+    std::string skuid;
+    EMPurchaseState state;
+    std::string strMoney;
+    bool operator==(const PurchaseLine&) const = default;
+  };
+  void PropLog(EMPropsGetLocaltion getLocaltion, EMUsePropLocaltion useLocation, int propid, int number, bool isAdd) {
+    propLogs_.push_back({getLocaltion, useLocation, propid, number, isAdd});
+  }
+  void PurchaseLog(const std::string& skuid, EMPurchaseState state, const std::string& strMoney);
+  const std::vector<PropLine>& PropLogs() const { return propLogs_; }
+  const std::vector<PurchaseLine>& PurchaseLogs() const { return purchaseLogs_; }
+
   // The send step. Until the lines go out through the Android layer's cloud-log call they are kept here,
   // the latest kMaxKeptLines of them.
   void AddAliEvent(const std::string& strLog);
@@ -39,4 +62,6 @@ class AliyunLog : public Singleton<AliyunLog> {
   std::vector<std::pair<EMEventType, EMEventState>> eventLogs_;
   std::vector<EMTeamType> teamLogs_;
   std::vector<EMTeamRankType> teamRankLogs_;
+  std::vector<PropLine> propLogs_;
+  std::vector<PurchaseLine> purchaseLogs_;
 };
