@@ -396,3 +396,23 @@ TEST_F(GravityLoopTest, ALevelWithAPortalRingSettles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GravityLoopTest, AMatchFallsInAndRefillsAndTheRefillsOwnMatchCascades) {
+  BoardLayout layout;
+  layout.obj = "C D C D\nA B A A\nD C D C\n";
+  // The refill's first key in columns 1 to 3 makes a row of three on the top row once the match has gone.
+  layout.refill = {{}, {"B"}, {"B"}, {"B"}};
+  StartAndWait(layout);
+  Candy* above[3] = {board().GetCandy(2, 1), board().GetCandy(2, 2), board().GetCandy(2, 3)};
+  DragFrom(1, 0, {{60, 0}});
+  ReleaseAndSettle();
+  for (int c = 1; c <= 3; ++c) EXPECT_EQ(board().GetCandy(1, c), above[c - 1]) << c;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NE(board().GetCandy(r, c), nullptr) << r << ", " << c << "\n" << PrintBoard();
+  EXPECT_EQ(Print("obj").substr(0, 8).find("B B B"), std::string::npos) << "the refilled row was removed in turn";
+  EXPECT_EQ(board().removeIndex, 3) << "the swap's step, its pass and the cascade's pass";
+}
+
+}  // namespace
