@@ -175,6 +175,7 @@ ScriptedBoardFixture::ScriptedBoardFixture(bool turnLoop) {
   plain.UIFXObjParent = shipped->UIFXObjParent;
   plain.GuideObjParent = shipped->GuideObjParent;
   plain.GuideMask = shipped->GuideMask;
+  plain.DropSpeed = shipped->DropSpeed;
   shipped->gameObject().RemoveComponent(*shipped);
 }
 

@@ -130,6 +130,7 @@ B& ScriptedBoardFixture::UseBoard() {
   made.UIFXObjParent = old.UIFXObjParent;
   made.GuideObjParent = old.GuideObjParent;
   made.GuideMask = old.GuideMask;
+  made.DropSpeed = old.DropSpeed;
   return made;
 }
 
