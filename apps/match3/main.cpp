@@ -129,9 +129,9 @@ int main(int argc, char** argv) {
   UISystemEvent::RegisterAllUIEvent(UIEvent::OnClose, [&](UIWindowBase& w, const ObjectArray&) {
     std::cout << player.Stamp() << "window closed: " << w.UIName() << std::endl;
   });
-  // The map's reward credits, its input mask and its guides, as they happen.
+  // The map's reward credits, its input mask, its guides and the chests' draws, as they happen.
   eng.logger().AddMainThreadCallback([&](const std::string& message, const std::string&, engine::LogKind) {
-    for (std::string_view shown : {"credit ", "mask ", "guide "})
+    for (std::string_view shown : {"credit ", "mask ", "guide ", "chest "})
       if (message.starts_with(shown)) std::cout << player.Stamp() << message << std::endl;
   });
   // A level that cannot be loaded sends the player back to the map; say why.

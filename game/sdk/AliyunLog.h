@@ -22,6 +22,29 @@ class AliyunLog : public Singleton<AliyunLog> {
   void EventLog(EMEventType type, EMEventState state) { eventLogs_.emplace_back(type, state); }
   void TeamLog(EMTeamType type) { teamLogs_.push_back(type); }
   void TeamRankLog(EMTeamRankType type) { teamRankLogs_.push_back(type); }
+  // The advert and goods lines, kept with their arguments likewise.
+  struct AdsLine {
+    EMADType type;
+    EMAdLocaltion localtion;
+    EMADState state;
+    EMADPlatform platform;
+    bool operator==(const AdsLine&) const = default;
+  };
+  struct PropLine {
+    EMPropsGetLocaltion getLocaltion;
+    EMUsePropLocaltion useLocation;
+    int propid, number;
+    bool isAdd;
+    bool operator==(const PropLine&) const = default;
+  };
+  void AdsLog(EMADType type, EMAdLocaltion localtion, EMADState state, EMADPlatform platform) {
+    adsLogs_.push_back({type, localtion, state, platform});
+  }
+  void PropLog(EMPropsGetLocaltion getLocaltion, EMUsePropLocaltion useLocation, int propid, int number, bool isAdd) {
+    propLogs_.push_back({getLocaltion, useLocation, propid, number, isAdd});
+  }
+  const std::vector<AdsLine>& AdsLogs() const { return adsLogs_; }
+  const std::vector<PropLine>& PropLogs() const { return propLogs_; }
   const std::vector<std::pair<EMEventType, EMEventState>>& EventLogs() const { return eventLogs_; }
   const std::vector<EMTeamType>& TeamLogs() const { return teamLogs_; }
   const std::vector<EMTeamRankType>& TeamRankLogs() const { return teamRankLogs_; }
@@ -39,4 +62,6 @@ class AliyunLog : public Singleton<AliyunLog> {
   std::vector<std::pair<EMEventType, EMEventState>> eventLogs_;
   std::vector<EMTeamType> teamLogs_;
   std::vector<EMTeamRankType> teamRankLogs_;
+  std::vector<AdsLine> adsLogs_;
+  std::vector<PropLine> propLogs_;
 };

@@ -53,3 +53,62 @@ inline std::string ToString(EMEventType t) {
 inline std::string ToString(EMEventState s) { return s == EMEventState::clickicon ? "clickicon" : "popup"; }
 inline std::string ToString(EMTeamType) { return "chick"; }
 inline std::string ToString(EMTeamRankType) { return "Click"; }
+
+// Adverts: kind, platform, step and placement of an advert line.
+enum class EMADType { insertads, video, fullvideo };
+enum class EMADPlatform { QiXun, MoPub, IronSource, zovana, none };
+enum class EMADState { adsloading, loadfail, show, over, reward, close, click, exposure };
+enum class EMAdLocaltion {
+  signday,
+  freelife,
+  playgamebooster,
+  rePlaygamebooster,
+  buymoves,
+  winfreestars,
+  winpropprop1,
+  winpropprop2,
+  winpropprop3,
+  winpropprop4,
+  winpropprop5,
+  winpropprop6,
+  winproppropcoins1,
+  winproppropcoins2,
+  winproppropcoins3,
+  winproppropcoins4,
+  winpropproplife,
+  adswindows1_1,
+  adswindows1_2,
+  adswindows1_3,
+  adswindows2_1,
+  adswindows2_2,
+  adswindows2_3,
+  adswindows3_1,
+  adswindows3_2,
+  adswindows3_3,
+  gameads,
+  chest1,
+  chest2,
+  InterstitialWin,
+  InterstitialFail,
+  InterstitialQuit,
+  none
+};
+
+// Goods: where they were gained and where spent.
+enum class EMPropsGetLocaltion {
+  winfreeads,
+  dailyrewards,
+  levelchest,
+  starschest,
+  xianshi,
+  coinsbuy,
+  shopbuy,
+  levegain,
+  piggybank,
+  freerewards,
+  difficultypack,
+  facebook,
+  christmas,
+  none
+};
+enum class EMUsePropLocaltion { prop1, prop2, prop3, prop4, prop5, prop6, buylife, buymove, leveconsume, none };
