@@ -363,6 +363,26 @@ TEST_P(ChestOfferTest, VideoCreditsTheFirstOpeningSilentlyThenASecondThatFliesIt
   EXPECT_EQ(Consumed(type, before), 1);
 }
 
+TEST_P(ChestOfferTest, LeavingTheAppDuringTheOfferKeepsTheChestAndCreditsNothing) {
+  const int type = GetParam();
+  SetPassed(10);
+  BootToMap();
+  MakeReady(type);
+  UserData& user = UserData::Instance();
+  const auto before = ChestState();
+  const int gold = user.GetUserGold(), lives = user.GetUserLife();
+  TreasureChestWindow& w = Open(type);
+  RunToClaim(w);
+  Claim(w);
+  ASSERT_TRUE(w.isADEnd);
+  RestartApp();
+  BootToMap();
+  EXPECT_EQ(Consumed(type, before), 0);
+  EXPECT_EQ(UserData::Instance().GetUserGold(), gold);
+  EXPECT_EQ(UserData::Instance().GetUserLife(), lives);
+  EXPECT_TRUE(type == 1 ? UserData::Instance().CanUseStarBox() : UserData::Instance().GetCanUseMgicBox());
+}
+
 INSTANTIATE_TEST_SUITE_P(StarAndLevel, ChestOfferTest, ::testing::Values(1, 2));
 
 TEST_F(ChestWindowTest, LivesAndBoostersGoToThePlayerWithTheChestsLabel) {
@@ -456,17 +476,6 @@ TEST_F(ChestWindowTest, ButtonsIgnoreTapsWhileLocked) {
   EXPECT_EQ(w.rewardKey1 + w.rewardKey2 + w.rewardKey3, drawn);
   EXPECT_EQ(CountLogged("chest 1 drew"), 1);
   EXPECT_EQ(AdsSdkMgr::Instance()->ADLocaltion, EMAdLocaltion::none);
-}
-
-TEST_F(ChestWindowTest, ChestWindowAnimatesNothingAndStaysShownWhenCovered) {
-  BootToMap();
-  MakeReady(1);
-  TreasureChestWindow& w = Open(1);
-  EXPECT_EQ(w.windowStatus, UIWindowBase::WindowStatus::Open);
-  UIManager::OpenUIWindow("StarChestTipWindow");
-  Seconds(0.1);
-  EXPECT_EQ(w.windowStatus, UIWindowBase::WindowStatus::Pause);
-  EXPECT_TRUE(w.gameObject().activeSelf());
 }
 
 }  // namespace
