@@ -1,7 +1,7 @@
 // The game executable. Runs the engine headless: boots the first scene, runs frames, and prints each scene
 // load, each window opened or closed and a level that cannot be loaded on standard output (the game's own log is off in
 // release runs). In place of a player it can accept the privacy notice, ask for scene changes and tap the map's
-// buttons; on the map it prints the top bar's state whenever it changes.
+// buttons; on the map it prints the top bar's state whenever it changes, and it prints each purchase line.
 
 #include <iomanip>
 #include <iostream>
@@ -25,6 +25,7 @@
 #include "game/map/LevelScene.h"
 #include "game/map/LevelSceneBtn.h"
 #include "game/meta/PrivacyPolicyWindow.h"
+#include "game/sdk/AliyunLog.h"
 #include "platform/SimulatedStore.h"
 
 namespace {
@@ -43,6 +44,7 @@ class Player {
 
   // After each frame.
   void Act() {
+    PrintPurchaseLines();
     if (opts_.acceptPrivacy) AcceptPrivacy();
     ActOnMap();
     if (nextChangeAt_ >= 0 && eng_.clock().unscaledTime() >= nextChangeAt_) {
@@ -78,6 +80,15 @@ class Player {
     std::cout << Stamp() << "press LevelSceneBtn." << handler << (tapped ? "" : ": no such button") << std::endl;
   }
 
+  // Each purchase line as it is made: "purchase <state> <sku> <amount>".
+  void PrintPurchaseLines() {
+    const auto& lines = AliyunLog::Instance().PurchaseLogs();
+    for (; purchaseLines_ < lines.size(); ++purchaseLines_) {
+      const AliyunLog::PurchaseLine& l = lines[purchaseLines_];
+      std::cout << Stamp() << "purchase " << ToString(l.state) << " " << l.skuid << " " << l.strMoney << std::endl;
+    }
+  }
+
   void AcceptPrivacy() {
     UIWindowBase* notice = UIManager::GetUI("PrivacyPolicyWindow");
     if (!notice || notice->windowStatus != UIWindowBase::WindowStatus::Open) return;
@@ -92,6 +103,7 @@ class Player {
   Options& opts_;
   double nextChangeAt_ = -1;
   std::string mapLine_;
+  size_t purchaseLines_ = 0;
 };
 
 }  // namespace

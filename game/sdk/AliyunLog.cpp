@@ -5,6 +5,7 @@
 #include "engine/Clock.h"
 #include "engine/Current.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "game/app/GameEntry.h"
 #include "game/gamedata/UserData.h"
 
@@ -17,6 +18,11 @@ void AliyunLog::LoginLog(EMLoginState state) {
     line += "onlineduration:" + std::to_string((now - GameEntry::gameStartTime()) / engine::kTicksPerSecond) + "|";
   if (state == EMLoginState::startgame) GameEntry::gameStartTime() = now;
   AddAliEvent(line);
+}
+
+void AliyunLog::PurchaseLog(const std::string& skuid, EMPurchaseState state, const std::string& strMoney) {
+  purchaseLogs_.push_back({skuid, state, strMoney});
+  engine::LogMessage("purchase " + ToString(state) + " " + skuid + " " + strMoney);
 }
 
 // Lines go out through the Android layer's cloud-log call, which the analytics subsystem wires; until then

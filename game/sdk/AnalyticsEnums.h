@@ -94,7 +94,9 @@ enum class EMAdLocaltion {
   none
 };
 
-// Goods: where they were gained and where spent.
+// The steps of one store payment (purchase lines).
+enum class EMPurchaseState { launchpayment, closepayment, paymentsuccessful, paymentfailure };
+// Where goods were gained and spent (goods lines).
 enum class EMPropsGetLocaltion {
   winfreeads,
   dailyrewards,
@@ -112,3 +114,30 @@ enum class EMPropsGetLocaltion {
   none
 };
 enum class EMUsePropLocaltion { prop1, prop2, prop3, prop4, prop5, prop6, buylife, buymove, leveconsume, none };
+
+inline std::string ToString(EMPurchaseState s) {
+  switch (s) {
+    case EMPurchaseState::launchpayment:
+      return "launchpayment";
+    case EMPurchaseState::closepayment:
+      return "closepayment";
+    case EMPurchaseState::paymentsuccessful:
+      return "paymentsuccessful";
+    case EMPurchaseState::paymentfailure:
+      return "paymentfailure";
+  }
+  return {};
+}
+
+inline std::string ToString(EMPropsGetLocaltion l) {
+  static constexpr const char* kNames[] = {"winfreeads",     "dailyrewards", "levelchest", "starschest", "xianshi",
+                                           "coinsbuy",       "shopbuy",      "levegain",   "piggybank",  "freerewards",
+                                           "difficultypack", "facebook",     "christmas",  "none"};
+  return kNames[static_cast<int>(l)];
+}
+
+inline std::string ToString(EMUsePropLocaltion l) {
+  static constexpr const char* kNames[] = {"prop1", "prop2",   "prop3",   "prop4",       "prop5",
+                                           "prop6", "buylife", "buymove", "leveconsume", "none"};
+  return kNames[static_cast<int>(l)];
+}
