@@ -29,6 +29,7 @@
 #include "game/map/MapControl.h"
 #include "game/map/MapScrollViewItem.h"
 #include "game/map/NestedScrollRect.h"
+#include "game/meta/ADSWindow.h"
 #include "game/meta/BuyLivesWindow.h"
 #include "game/meta/ChampionLevelTipWindow.h"
 #include "game/meta/LevelChestTipWindow.h"
@@ -36,6 +37,7 @@
 #include "game/meta/SettingWindow.h"
 #include "game/meta/ShopGold.h"
 #include "game/meta/ShopPakage.h"
+#include "game/meta/SigninWindow.h"
 #include "game/meta/StarChestTipWindow.h"
 #include "game/meta/TreasureChestWindow.h"
 #include "game/meta/XianshibaoxiangWindow.h"
@@ -560,6 +562,8 @@ void RegisterLevelSceneTemplates(engine::Assets& assets) {
   RegisterChampionLevelTipWindowTemplate(assets);
   RegisterTreasureChestWindowTemplate(assets);
   RegisterXianshibaoxiangWindowTemplate(assets);
+  RegisterSigninWindowTemplate(assets);
+  RegisterADSWindowTemplates(assets);
 #if MATCH3_DEV_TOOLS
   RegisterCDKWindowTemplate(assets);
 #endif

@@ -44,6 +44,10 @@ const std::string& CellOf(std::string_view key, ChestColumn column) {
 }
 
 // The cell of row `key` in the type's table; null for a type other than 1 to 3.
+struct DrawSinkSlot {
+  std::function<void(const std::string&)> sink;
+};
+
 const std::string* ChestCell(int type, std::string_view key, ChestColumn column) {
   switch (type) {
     case 1:
@@ -119,6 +123,8 @@ constexpr std::array<CardPath, 3> kCardPaths = {{
 // --- the window ---
 
 TreasureChestWindow* TreasureChestWindow::Instance() { return StaticInstance<TreasureChestWindow>::Get(); }
+
+std::function<void(const std::string&)>& TreasureChestWindow::OnDraw() { return EngineLocal<DrawSinkSlot>().sink; }
 
 std::string_view TreasureChestWindow::ChestTemplate(int type) {
   switch (type) {
@@ -251,8 +257,11 @@ bool TreasureChestWindow::DrawRewards() {
   auto row = [](const std::string& key, int id, int num) {
     return key + " (" + std::to_string(id) + " x" + std::to_string(num) + ")";
   };
-  engine::LogMessage("chest " + std::to_string(chestType) + " drew " + row(rewardKey1, rewardID1, rewardNum1) + ", " +
-                     row(rewardKey2, rewardID2, rewardNum2) + ", " + row(rewardKey3, rewardID3, rewardNum3));
+  const std::string line = "chest " + std::to_string(chestType) + " drew " + row(rewardKey1, rewardID1, rewardNum1) +
+                           ", " + row(rewardKey2, rewardID2, rewardNum2) + ", " +
+                           row(rewardKey3, rewardID3, rewardNum3);
+  engine::LogMessage(line);
+  if (const auto& sink = OnDraw()) sink(line);
   return true;
 }
 

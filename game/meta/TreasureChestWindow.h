@@ -7,6 +7,7 @@
 // A video offer ends once: whichever of the close button and the video's payout comes first ends it, and the
 // other then does nothing (a second close would consume a second chest and credit the first opening again).
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,6 +42,8 @@ class TreasureChestWindow : public UIWindowBase {
 
   // The window of the latest opening (the rewarded-video payout goes to it).
   static TreasureChestWindow* Instance();
+  // Told each opening's draw: "chest <type> drew <row> (<id> x<count>), ..." (a headless run prints it).
+  static std::function<void(const std::string& line)>& OnDraw();
   // The chest skeleton template of a chest type; empty for another type.
   static std::string_view ChestTemplate(int type);
 

@@ -23,7 +23,7 @@ inline std::string ToString(EMLoginState s) {
 
 // The map's icon taps and pop-ups (event lines).
 enum class EMEventType { starschest, levelchest, piggbank, sign, xianshi, freereward, facebook, rateus };
-enum class EMEventState { clickicon, popup };
+enum class EMEventState { clickicon, popup, receive, close };
 // The team pages' lines.
 enum class EMTeamType { chick };
 enum class EMTeamRankType { Click };
@@ -50,11 +50,26 @@ inline std::string ToString(EMEventType t) {
   return {};
 }
 
-inline std::string ToString(EMEventState s) { return s == EMEventState::clickicon ? "clickicon" : "popup"; }
+inline std::string ToString(EMEventState s) {
+  switch (s) {
+    case EMEventState::clickicon:
+      return "clickicon";
+    case EMEventState::popup:
+      return "popup";
+    case EMEventState::receive:
+      return "receive";
+    case EMEventState::close:
+      return "close";
+  }
+  return {};
+}
 inline std::string ToString(EMTeamType) { return "chick"; }
 inline std::string ToString(EMTeamRankType) { return "Click"; }
 
-// Adverts: kind, platform, step and placement of an advert line.
+// The steps of one store payment (purchase lines).
+enum class EMPurchaseState { launchpayment, closepayment, paymentsuccessful, paymentfailure };
+
+// --- adverts (member value = position) ---
 enum class EMADType { insertads, video, fullvideo };
 enum class EMADPlatform { QiXun, MoPub, IronSource, zovana, none };
 enum class EMADState { adsloading, loadfail, show, over, reward, close, click, exposure };
@@ -94,9 +109,17 @@ enum class EMAdLocaltion {
   none
 };
 
-// The steps of one store payment (purchase lines).
-enum class EMPurchaseState { launchpayment, closepayment, paymentsuccessful, paymentfailure };
-// Where goods were gained and spent (goods lines).
+// The free-reward window's placement of a step and a group, each 1 to 3.
+constexpr EMAdLocaltion AdsWindowsLocaltion(int step, int group) {
+  return static_cast<EMAdLocaltion>(static_cast<int>(EMAdLocaltion::adswindows1_1) + 3 * (step - 1) + (group - 1));
+}
+
+std::string ToString(EMADType t);
+std::string ToString(EMADPlatform p);
+std::string ToString(EMADState s);
+std::string ToString(EMAdLocaltion l);
+
+// --- goods gained and spent ---
 enum class EMPropsGetLocaltion {
   winfreeads,
   dailyrewards,
@@ -129,15 +152,5 @@ inline std::string ToString(EMPurchaseState s) {
   return {};
 }
 
-inline std::string ToString(EMPropsGetLocaltion l) {
-  static constexpr const char* kNames[] = {"winfreeads",     "dailyrewards", "levelchest", "starschest", "xianshi",
-                                           "coinsbuy",       "shopbuy",      "levegain",   "piggybank",  "freerewards",
-                                           "difficultypack", "facebook",     "christmas",  "none"};
-  return kNames[static_cast<int>(l)];
-}
-
-inline std::string ToString(EMUsePropLocaltion l) {
-  static constexpr const char* kNames[] = {"prop1", "prop2",   "prop3",   "prop4",       "prop5",
-                                           "prop6", "buylife", "buymove", "leveconsume", "none"};
-  return kNames[static_cast<int>(l)];
-}
+std::string ToString(EMPropsGetLocaltion l);
+std::string ToString(EMUsePropLocaltion l);

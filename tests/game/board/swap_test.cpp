@@ -73,7 +73,8 @@ TEST_F(SwapTest, AValidSwapCostsOneMoveAndFurtherDraggingInTheGestureDoesNothing
   }
   Settle();
   EXPECT_EQ(moves(), 9);
-  EXPECT_EQ(Print("obj"), Normalise("C D C D\nB A A A\nD C D C\n"));
+  // The swap's match is removed (nothing falls in yet).
+  EXPECT_EQ(Print("obj"), Normalise("C D C D\nB . . .\nD C D C\n"));
   ReleaseAndSettle();
 }
 

@@ -11,6 +11,7 @@
 #include "game/gamedata/ConfigTables.h"
 #include "tests/game/gamedata/BoardTableRules.h"
 #include "tests/game/gamedata/ChestTableRules.h"
+#include "tests/game/gamedata/RewardTableRules.h"
 #include "tests/game/gamedata/ShopTableRules.h"
 
 namespace tablecheck {
@@ -107,6 +108,7 @@ std::map<std::string_view, TableRules> BuildRules() {
   AddBoardTableRules(r);
   AddShopTableRules(r);
   AddChestTableRules(r);
+  AddRewardTableRules(r);
   return r;
 }
 

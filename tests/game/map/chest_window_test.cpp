@@ -8,6 +8,7 @@
 #include "engine/Skeleton.h"
 #include "engine/Tween.h"
 #include "engine/ui/Graphic.h"
+#include "game/app/WindowPresses.h"
 #include "game/framework/core/EngineLocal.h"
 #include "game/gamedata/tables/DataConfigStarChest.h"
 #include "game/map/LevelSceneEvent.h"
@@ -20,8 +21,8 @@
 namespace {
 
 using Pool = TreasureChestWindow::Pool;
-using PropLine = AliyunLog::PropLine;
-using AdsLine = AliyunLog::AdsLine;
+using PropLine = AliyunLog::PropCall;
+using AdsLine = AliyunLog::AdsCall;
 
 class ChestWindowTest : public testsupport::MapFixture {
  protected:
@@ -285,7 +286,6 @@ TEST_P(ChestOfferTest, CloseCreditsTheFirstOpeningOnceAndConsumesOneChest) {
   SetPassed(10);
   BootToMap();
   MakeReady(type);
-  AdsSdkMgr::Instance()->autoPay = false;
   UserData& user = UserData::Instance();
   const auto before = ChestState();
   const int gold = user.GetUserGold();
@@ -339,8 +339,8 @@ TEST_P(ChestOfferTest, VideoCreditsTheFirstOpeningSilentlyThenASecondThatFliesIt
   const int first = CoinsOf(w);
   Claim(w);
   ASSERT_TRUE(w.isADEnd);
-  w.OnClickADOpen();  // the stand-in pays on the next frame
-  Frames(2);
+  w.OnClickADOpen();  // the simulated video plays one second, then pays
+  Seconds(AdsSdkMgr::kVideoSeconds + 0.05);
   EXPECT_EQ(AdsSdkMgr::Instance()->ADLocaltion, placement);
   EXPECT_EQ(Consumed(type, before), 1);
   EXPECT_EQ(Events(type), 1);
@@ -465,7 +465,6 @@ TEST_F(ChestWindowTest, ARatedPlayerAndTheOtherChestsGetNoRatingPrompt) {
 TEST_F(ChestWindowTest, ButtonsIgnoreTapsWhileLocked) {
   BootToMap();
   MakeReady(1);
-  AdsSdkMgr::Instance()->autoPay = false;
   TreasureChestWindow& w = Open(1);
   w.OnClickOpen();
   const std::string drawn = w.rewardKey1 + w.rewardKey2 + w.rewardKey3;
@@ -476,6 +475,34 @@ TEST_F(ChestWindowTest, ButtonsIgnoreTapsWhileLocked) {
   EXPECT_EQ(w.rewardKey1 + w.rewardKey2 + w.rewardKey3, drawn);
   EXPECT_EQ(CountLogged("chest 1 drew"), 1);
   EXPECT_EQ(AdsSdkMgr::Instance()->ADLocaltion, EMAdLocaltion::none);
+}
+
+TEST_F(ChestWindowTest, HeadlessPressesWaitWhileTheCardsFlyOrTheEndRuns) {
+  BootToMap();
+  MakeReady(1);
+  UserData& user = UserData::Instance();
+  const int stars = user.GetUserStarBox();
+  TreasureChestWindow& w = Open(1);
+  // Taps the named button as a headless run does: once a frame until it is no longer waiting.
+  auto press = [&](const char* name) {
+    const WindowPress* entry = FindWindowPress(name);
+    if (!entry) return PressResult::NoButton;
+    PressResult r = PressResult::Waiting;
+    for (int frame = 0; frame < 600 && (r = TapWindowPress(*entry)) == PressResult::Waiting; ++frame) Frames(1);
+    return r;
+  };
+  ASSERT_EQ(press("TreasureChestWindow.OnClickOpen"), PressResult::Tapped);
+  EXPECT_TRUE(w.clickOpen);
+  Frames(1);
+  ASSERT_EQ(press("TreasureChestWindow.OnClickOpen"), PressResult::Tapped);  // the claim, once the cards landed
+  EXPECT_TRUE(w.isShowEnd);
+  ASSERT_EQ(press("TreasureChestWindow.OnClickADOpen"), PressResult::Tapped);  // once the offer shows
+  ASSERT_EQ(press("TreasureChestWindow.OnClickOpen"), PressResult::Tapped);    // the paid opening's claim
+  EXPECT_TRUE(w.isPlayVideo);
+  EXPECT_EQ(user.GetUserStarBox(), stars - 20);
+  Seconds(1);
+  EXPECT_FALSE(IsOpen("TreasureChestWindow"));
+  EXPECT_EQ(AliyunLog::Instance().PropLogs().size(), 6u);
 }
 
 }  // namespace
