@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/Application.h"
+#include "engine/Camera.h"
 #include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -20,8 +21,8 @@
 #include "game/board/CandyObj.h"
 #include "game/board/GameManage.h"
 #include "game/board/LevelManage.h"
+#include "game/board_rules/DropManage.h"
 #include "game/board_rules/EffectManage.h"
-#include "game/board_rules/Layers.h"
 #include "game/board_rules/NeighbourTrace.h"
 #include "game/framework/audio/AudioPlayManager.h"
 #include "game/framework/core/EngineLocal.h"
@@ -500,3 +501,9 @@ void GameScene::CheckRemoveTarget11(CandyObj& /*candy*/) {
 }
 
 int GameScene::GetTarget7Num() const { return target.value - iTargetNum - iTargetMoveNum; }
+
+void GameScene::CameraShaker(float magnitude, float roughness, float fadeOutTime) {
+  if (isWin) return;
+  if (engine::CameraShake* shaker = engine::CameraShake::Find("Main Camera"))
+    shaker->ShakeOnce(magnitude, roughness, 0, fadeOutTime);
+}

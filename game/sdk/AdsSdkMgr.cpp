@@ -1,43 +1,73 @@
 #include "game/sdk/AdsSdkMgr.h"
 
+#include "engine/Application.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/framework/core/EngineLocal.h"
 #include "game/gamedata/UserData.h"
 #include "game/level/GameScene.h"
+#include "game/meta/RewardManager.h"
+#include "game/meta/TreasureChestWindow.h"
 
 AdsSdkMgr* AdsSdkMgr::Instance() { return StaticInstance<AdsSdkMgr>::Get(); }
 
 void AdsSdkMgr::OnCreate() { StaticInstance<AdsSdkMgr>::Set(this); }
 
-void AdsSdkMgr::ShowRewardVideo(EMAdLocaltion localtion) {
-  nowLocaltion = localtion;
-  owed_ = payOutNextFrame;
-}
-
-void AdsSdkMgr::OnUpdate() {
-  if (!owed_) return;
-  owed_ = false;
-  OnRewardVideoRewardCallback();
-}
-
-void AdsSdkMgr::OnRewardVideoRewardCallback() {
-  const EMAdLocaltion paid = nowLocaltion;
-  // A placement pays once per video shown.
-  nowLocaltion = EMAdLocaltion::none;
-  owed_ = false;
-  switch (paid) {
-    case EMAdLocaltion::gameads:
+const std::map<EMAdLocaltion, AdsSdkMgr::Payout>& AdsSdkMgr::Payouts() {
+  static const std::map<EMAdLocaltion, Payout> table = [] {
+    std::map<EMAdLocaltion, Payout> t;
+    t[EMAdLocaltion::signday] = [] {
+      if (RewardManager* hub = RewardManager::Instance()) hub->SigninReward(true);
+    };
+    for (int step = 1; step <= 3; ++step)
+      for (int group = 1; group <= 3; ++group)
+        t[AdsWindowsLocaltion(step, group)] = [] {
+          if (RewardManager* hub = RewardManager::Instance()) hub->ADSReward();
+        };
+    // The level scene's gift, while a level scene exists.
+    t[EMAdLocaltion::gameads] = [] {
       if (GameScene* scene = GameScene::Instance()) scene->ADSRewardCallBack();
-      break;
-    case EMAdLocaltion::none:
-      break;
-    default:
-      engine::LogMessage("AdsSdkMgr: no reward for " + ::ToString(paid) + " yet");
-  }
+    };
+    for (EMAdLocaltion chest : {EMAdLocaltion::chest1, EMAdLocaltion::chest2})
+      t[chest] = [] {
+        if (TreasureChestWindow* window = TreasureChestWindow::Instance()) window->VideoCallBack();
+      };
+    return t;
+  }();
+  return table;
 }
 
-void AdsSdkMgr::ShowInterstitial(EMAdLocaltion localtion) {
+void AdsSdkMgr::ShowRewardVideo(EMAdLocaltion location) {
+  if (!engine().app().isMobile()) return;
+  if (video_.running()) {
+    engine::LogWarning("AdsSdkMgr::ShowRewardVideo(): a video is playing; " + ::ToString(location) + " dropped");
+    return;
+  }
+  ADLocaltion = location;
+  video_ = engine::StartSequence(*this, PlayVideo());
+}
+
+engine::Sequence AdsSdkMgr::PlayVideo() {
+  co_await engine::WaitForSeconds(kVideoSeconds);
+  bool paid = true;
+  if (!answers_.empty()) {
+    paid = answers_.front();
+    answers_.pop_front();
+  }
+  if (paid) OnRewardVideoRewardCallback(EMADPlatform::zovana);
+}
+
+void AdsSdkMgr::OnRewardVideoRewardCallback(EMADPlatform) {
+  const auto it = Payouts().find(ADLocaltion);
+  if (it == Payouts().end()) {
+    engine::LogError("未知广告播放位置" + ::ToString(ADLocaltion));
+    return;
+  }
+  it->second();
+}
+
+void AdsSdkMgr::ShowInterstitial(EMAdLocaltion location) {
   UserData& user = UserData::Instance();
   if (user.GetUserSelectLevel() <= kInterstitialAboveLevel || user.GetNoADS()) return;
-  interstitials_.push_back(localtion);
+  interstitials_.push_back(location);
 }

@@ -33,3 +33,12 @@ void AliyunLog::AddAliEvent(const std::string& strLog) {
   if (sentLines_.size() >= kMaxKeptLines) sentLines_.pop_front();
   sentLines_.push_back(strLog);
 }
+
+void AliyunLog::PropLog(EMPropsGetLocaltion getLocaltion, EMUsePropLocaltion useLocation, int propid, int number,
+                        bool isAdd) {
+  propLogs_.push_back({getLocaltion, useLocation, propid, number, isAdd});
+  if (!goodsObserver_) return;
+  const std::string where = isAdd ? ToString(getLocaltion) : ToString(useLocation);
+  goodsObserver_("goods " + where + " " + std::to_string(propid) + " " + std::to_string(number) +
+                 (isAdd ? " gained" : " spent"));
+}

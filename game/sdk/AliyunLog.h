@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -27,52 +28,53 @@ class AliyunLog : public Singleton<AliyunLog> {
   const std::vector<EMTeamType>& TeamLogs() const { return teamLogs_; }
   const std::vector<EMTeamRankType>& TeamRankLogs() const { return teamRankLogs_; }
 
-  // The goods and purchase lines: kept with their arguments, like the lines above. A purchase line is also
-  // written to the game's log as "purchase <state> <sku> <amount>" (a headless run prints it).
-  struct PropLine {
+  // The advert and goods lines, kept the same way.
+  struct AdsCall {
+    EMADType type;
+    EMAdLocaltion localtion;
+    EMADState state;
+    EMADPlatform platform;
+    bool operator==(const AdsCall&) const = default;
+  };
+  struct PropCall {
     EMPropsGetLocaltion getLocaltion;
     EMUsePropLocaltion useLocation;
-    int propid;
+    int propid;  // reward id: 1-6 boosters, 7 lives, 8 coins
     int number;
-    bool isAdd;
-    bool operator==(const PropLine&) const = default;
+    bool isAdd;  // gained, else spent
+    bool operator==(const PropCall&) const = default;
   };
+  void AdsLog(EMADType type, EMAdLocaltion localtion, EMADState state, EMADPlatform platform) {
+    adsLogs_.push_back({type, localtion, state, platform});
+  }
+  // Also tells the goods observer: "goods <where> <id> <n> gained" (where: the gain's place) or "... spent"
+  // (the spending's place).
+  void PropLog(EMPropsGetLocaltion getLocaltion, EMUsePropLocaltion useLocation, int propid, int number, bool isAdd);
+  const std::vector<AdsCall>& AdsLogs() const { return adsLogs_; }
+  const std::vector<PropCall>& PropLogs() const { return propLogs_; }
+  void SetGoodsObserver(std::function<void(const std::string&)> observer) { goodsObserver_ = std::move(observer); }
+  // A purchase line is also written to the game's log as "purchase <state> <sku> <amount>" (a headless run
+  // prints it).
   struct PurchaseLine {
     std::string skuid;
     EMPurchaseState state;
     std::string strMoney;
     bool operator==(const PurchaseLine&) const = default;
   };
-  void PropLog(EMPropsGetLocaltion getLocaltion, EMUsePropLocaltion useLocation, int propid, int number, bool isAdd) {
-    propLogs_.push_back({getLocaltion, useLocation, propid, number, isAdd});
-  }
   void PurchaseLog(const std::string& skuid, EMPurchaseState state, const std::string& strMoney);
-  const std::vector<PropLine>& PropLogs() const { return propLogs_; }
   const std::vector<PurchaseLine>& PurchaseLogs() const { return purchaseLogs_; }
 
-  // The level, goods-use and advert lines of the level scene: kept with their arguments until the analytics
-  // subsystem builds them.
+  // The level line, kept the same way.
   struct LevelLine {
     EMLevelState state;
     float useTime;
     std::map<EMProps, int> usedProps;
     bool operator==(const LevelLine&) const = default;
   };
-  struct AdsLine {
-    EMADType type;
-    EMAdLocaltion localtion;
-    EMADState state;
-    EMADPlatform platform;
-    bool operator==(const AdsLine&) const = default;
-  };
   void LevelLog(EMLevelState state, float useTime, const std::map<EMProps, int>& usedProps) {
     levelLogs_.push_back({state, useTime, usedProps});
   }
-  void AdsLog(EMADType type, EMAdLocaltion localtion, EMADState state, EMADPlatform platform) {
-    adsLogs_.push_back({type, localtion, state, platform});
-  }
   const std::vector<LevelLine>& LevelLogs() const { return levelLogs_; }
-  const std::vector<AdsLine>& AdsLogs() const { return adsLogs_; }
 
   // The current Unix time in whole seconds (the engine's UTC clock), as text.
   static std::string GetNowTime();
@@ -90,8 +92,9 @@ class AliyunLog : public Singleton<AliyunLog> {
   std::vector<std::pair<EMEventType, EMEventState>> eventLogs_;
   std::vector<EMTeamType> teamLogs_;
   std::vector<EMTeamRankType> teamRankLogs_;
-  std::vector<PropLine> propLogs_;
+  std::vector<AdsCall> adsLogs_;
+  std::vector<PropCall> propLogs_;
+  std::function<void(const std::string&)> goodsObserver_;
   std::vector<PurchaseLine> purchaseLogs_;
   std::vector<LevelLine> levelLogs_;
-  std::vector<AdsLine> adsLogs_;
 };

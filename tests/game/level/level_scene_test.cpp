@@ -206,13 +206,13 @@ TEST_F(LevelSceneTest, TheLevelStartPlacesTheChosenBoostersTheAdvertBonusAndTheS
     const double last = placed().empty() ? start + 0.2 : placed().back().time + 0.6;
     EXPECT_NEAR(opened, last, 2.5 * kFrame);
     // Each chosen booster is used and logged; the advert flag is spent unlogged.
-    const std::vector<AliyunLog::PropLine> props(AliyunLog::Instance().PropLogs().begin() + propsBefore,
+    const std::vector<AliyunLog::PropCall> props(AliyunLog::Instance().PropLogs().begin() + propsBefore,
                                                  AliyunLog::Instance().PropLogs().end());
     ASSERT_EQ(props.size(), c.boosters.size());
     for (size_t k = 0; k < c.boosters.size(); ++k) {
       const int id = c.boosters[k];
       EXPECT_EQ(props[k],
-                (AliyunLog::PropLine{EMPropsGetLocaltion::none, EMUsePropLocaltion::leveconsume, id, 1, false}));
+                (AliyunLog::PropCall{EMPropsGetLocaltion::none, EMUsePropLocaltion::leveconsume, id, 1, false}));
       EXPECT_EQ(user.GetUserPropByID(id), 1);
       EXPECT_FALSE(user.GetSelectProp(id));
       EXPECT_EQ(scene().dicUsePropCount.at(static_cast<EMProps>(static_cast<int>(EMProps::prop1) + id - 1)), 1);
@@ -469,8 +469,8 @@ TEST_F(LevelSceneTest, TheGiftVideoPaysOneColourBombOnceAndRemovesTheBubble) {
   GameSceneFX& fx = eng().CreateObject("GameSceneFX").AddComponent<GameSceneFX>();
   fx.adsObj = &eng().CreateObject("adsObj");
   ads.ShowRewardVideo(EMAdLocaltion::gameads);
-  Step();  // paid on the next frame
-  EXPECT_FALSE(loop().isInitGame);
+  for (int i = 0; i < 120 && loop().isInitGame; ++i) Step();
+  ASSERT_FALSE(loop().isInitGame) << "the video paid nothing";
   const double paid = eng().clock().time();
   const double opened = GateOpens();
   EXPECT_EQ(Kinds(), "C");
@@ -478,14 +478,10 @@ TEST_F(LevelSceneTest, TheGiftVideoPaysOneColourBombOnceAndRemovesTheBubble) {
   EXPECT_NEAR(opened, paid + 1.0, 2.5 * kFrame);
   EXPECT_FALSE(fx.adsObj);
   // A repeated payout, or a second video of the same gift, places nothing.
-  ads.OnRewardVideoRewardCallback();
-  ads.payOutNextFrame = false;
+  ads.OnRewardVideoRewardCallback(EMADPlatform::zovana);
+  EXPECT_TRUE(loop().isInitGame);
   ads.ShowRewardVideo(EMAdLocaltion::gameads);
-  StepFor(0.2);
-  EXPECT_EQ(ads.nowLocaltion, EMAdLocaltion::gameads);
-  ads.OnRewardVideoRewardCallback();
-  EXPECT_EQ(ads.nowLocaltion, EMAdLocaltion::none);
-  StepFor(1.5);
+  StepFor(AdsSdkMgr::kVideoSeconds + 1.5);
   EXPECT_TRUE(loop().isInitGame);
   EXPECT_EQ(Kinds(), "C");
 }

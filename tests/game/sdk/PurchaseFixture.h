@@ -19,7 +19,7 @@
 inline void PrintTo(const AliyunLog::PurchaseLine& l, std::ostream* os) {
   *os << "{" << l.skuid << " " << ToString(l.state) << " " << l.strMoney << "}";
 }
-inline void PrintTo(const AliyunLog::PropLine& l, std::ostream* os) {
+inline void PrintTo(const AliyunLog::PropCall& l, std::ostream* os) {
   *os << "{" << ToString(l.getLocaltion) << " " << ToString(l.useLocation) << " " << l.propid << " " << l.number
       << (l.isAdd ? " gained}" : " spent}");
 }
@@ -73,7 +73,7 @@ class PurchaseFixture : public BridgeFixture {
   }
   static int Gold() { return UserData::Instance().GetUserGold(); }
   static const std::vector<AliyunLog::PurchaseLine>& Lines() { return AliyunLog::Instance().PurchaseLogs(); }
-  static const std::vector<AliyunLog::PropLine>& Goods() { return AliyunLog::Instance().PropLogs(); }
+  static const std::vector<AliyunLog::PropCall>& Goods() { return AliyunLog::Instance().PropLogs(); }
   static bool IsOpen(const std::string& name) {
     UIWindowBase* w = UIManager::GetUI(name);
     return w && UIManager::GetIsExits(*w);

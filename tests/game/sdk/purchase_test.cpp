@@ -23,7 +23,7 @@ namespace {
 using Answer = platform::StoreAnswer;
 using Line = AliyunLog::PurchaseLine;
 using State = EMPurchaseState;
-using Prop = AliyunLog::PropLine;
+using Prop = AliyunLog::PropCall;
 
 class PurchaseTest : public PurchaseFixture {};
 
