@@ -23,6 +23,7 @@
 #include "game/gamedata/UserDataDifficult.h"
 #include "game/level/GameScene.h"
 #include "game/level/GameSceneFX.h"
+#include "game/level/GameSceneRole.h"
 #include "game/level/ReadyGoWindow.h"
 #include "game/sdk/AdsSdkMgr.h"
 #include "game/sdk/AliyunLog.h"
@@ -252,9 +253,10 @@ TEST_F(LevelSceneTest, BoostersOnABoardWithoutPlainCandiesAreStillUsedAndTheBoar
 }
 
 TEST_F(LevelSceneTest, BoughtMovesSetFiveAndFromTheSecondPurchaseOnPlaceMoreSpecials) {
-  Open(Plain(0 + 3));
+  Open(Plain(3));
   ASSERT_TRUE(RunTo(Point::Playable));
   eng().CreateObject("GameSceneFX").AddComponent<GameSceneFX>();
+  eng().CreateObject("GameSceneRole").AddComponent<GameSceneRole>();
   const char* expected[] = {"", "F", "F line", "F line T", "F line T C", "F line T C"};
   for (int n = 1; n <= 6; ++n) {
     SCOPED_TRACE(n);
@@ -275,7 +277,7 @@ TEST_F(LevelSceneTest, BoughtMovesSetFiveAndFromTheSecondPurchaseOnPlaceMoreSpec
     EXPECT_EQ(kinds, expected[n - 1]);
   }
   EXPECT_EQ(Count("GameSceneFX::Play5MoveAnim"), 0);
-  EXPECT_EQ(Count("GameSceneRole::PlayAnim AddMove static"), 0);  // no mascot in the scene yet
+  EXPECT_EQ(Count("GameSceneRole::PlayAnim AddMove static"), 6);
 }
 
 TEST_F(LevelSceneTest, TheFiveMovesEffectPlaysOnlyWhenASwapLeavesExactlyFive) {
