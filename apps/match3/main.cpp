@@ -1,7 +1,8 @@
 // The game executable. Opens a window (engine/window/Window.h) when there is a display, else runs the engine
-// headless; either way it boots the first scene, runs frames, and prints each scene load, each window opened or closed and a level that cannot be loaded on standard output (the game's own log is off in
-// release runs). In place of a player it can accept the privacy notice, ask for scene changes and tap the map's
-// buttons; on the map it prints the top bar's state whenever it changes.
+// headless; either way it boots the first scene, runs frames, and prints each scene load, each window opened or closed
+// and a level that cannot be loaded on standard output (the game's own log is off in release runs). In place of a
+// player it can accept the privacy notice, ask for scene changes and tap the map's buttons; on the map it prints the
+// top bar's state whenever it changes.
 
 #include <iomanip>
 #include <iostream>

@@ -201,8 +201,8 @@ TTF_Font* SceneDraw::Font(int pixelSize, int outline) {
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   TTF_Font* f = TTF_OpenFont(fontPath_.c_str(), pixelSize);
   if (!f) {
-    engine_.logger().Write(LogKind::Error, "text is not drawn: cannot open the font " + fontPath_ + ": " +
-                                               TTF_GetError());
+    engine_.logger().Write(LogKind::Error,
+                           "text is not drawn: cannot open the font " + fontPath_ + ": " + TTF_GetError());
     fontFailed_ = true;
     return nullptr;
   }
@@ -264,7 +264,8 @@ void SceneDraw::Geometry(const std::vector<Vertex>& v, const std::vector<int>& i
 void SceneDraw::Quads(const std::vector<Vertex>& v, SDL_Texture* tex, std::optional<PixelRect> clip) {
   std::vector<int> indices;
   indices.reserve(v.size() / 4 * 6);
-  for (int q = 0; q + 3 < static_cast<int>(v.size()); q += 4) indices.insert(indices.end(), {q, q + 1, q + 2, q + 2, q + 3, q});
+  for (int q = 0; q + 3 < static_cast<int>(v.size()); q += 4)
+    indices.insert(indices.end(), {q, q + 1, q + 2, q + 2, q + 3, q});
   Geometry(v, indices, tex, clip);
 }
 
@@ -302,9 +303,8 @@ const std::vector<Rect>& SceneDraw::MaskTexels(const SpriteMask& m) {
       const int start = x;
       while (x < x1 && tex->GetPixel(x, y).a > m.alphaCutoff) ++x;
       const float fx = static_cast<float>(start), fw = static_cast<float>(x - start);
-      auto it = std::find_if(open.begin(), open.end(), [&](size_t i) {
-        return cache.rects[i].x == fx && cache.rects[i].width == fw;
-      });
+      auto it = std::find_if(open.begin(), open.end(),
+                             [&](size_t i) { return cache.rects[i].x == fx && cache.rects[i].width == fw; });
       if (it != open.end()) {
         cache.rects[*it].height += 1;
         next.push_back(*it);
@@ -407,9 +407,9 @@ void SceneDraw::DrawLine(Camera& cam, const LineRenderer& r) {
     auto lerp = [&](float t) {
       const Color& c0 = r.startColor;
       const Color& c1 = r.endColor;
-      return Mul(Color{c0.r + (c1.r - c0.r) * t, c0.g + (c1.g - c0.g) * t, c0.b + (c1.b - c0.b) * t,
-                       c0.a + (c1.a - c0.a) * t},
-                 tint);
+      return Mul(
+          Color{c0.r + (c1.r - c0.r) * t, c0.g + (c1.g - c0.g) * t, c0.b + (c1.b - c0.b) * t, c0.a + (c1.a - c0.a) * t},
+          tint);
     };
     const Color ca = lerp(t0), cb = lerp(t1);
     const float H = static_cast<float>(outH_);
@@ -425,8 +425,8 @@ void SceneDraw::DrawLine(Camera& cam, const LineRenderer& r) {
 void SceneDraw::DrawTextMesh(Camera& cam, const TextMesh& t) {
   if (t.text.empty()) return;
   // A line of text is characterSize * fontSize / 10 world units high at the default size of 13.
-  const float worldHeight = t.characterSize * static_cast<float>(t.fontSize > 0 ? t.fontSize : 13) / 10.0f *
-                            t.transform().lossyScale().y;
+  const float worldHeight =
+      t.characterSize * static_cast<float>(t.fontSize > 0 ? t.fontSize : 13) / 10.0f * t.transform().lossyScale().y;
   const int px = static_cast<int>(std::lround(worldHeight / cam.UnitsPerPixel()));
   if (px <= 0) return;
   int w = 0, h = 0;
@@ -467,13 +467,11 @@ void SceneDraw::DrawCamera(Camera& cam) {
   std::vector<Item> items;
   auto sees = [&](const GameObject& o) { return ((cam.cullingMask >> (o.layer & 31)) & 1) != 0; };
   for (Renderer* r : engine_.FindObjectsOfType<Renderer>())
-    if (sees(r->gameObject()))
-      items.push_back({layers.Value(r->sortingLayerName), r->sortingOrder, items.size(), r});
+    if (sees(r->gameObject())) items.push_back({layers.Value(r->sortingLayerName), r->sortingOrder, items.size(), r});
   // Skeletons and particle effects have no picture of their own: a disc pulses on the default layer while one
   // plays.
   for (SkeletonAnimator* s : engine_.FindObjectsOfType<SkeletonAnimator>())
-    if (sees(s->gameObject()) && s->current() && !s->current()->missing())
-      items.push_back({0, 0, items.size(), s});
+    if (sees(s->gameObject()) && s->current() && !s->current()->missing()) items.push_back({0, 0, items.size(), s});
   for (ParticleEffect* p : engine_.FindObjectsOfType<ParticleEffect>())
     if (sees(p->gameObject()) && p->isPlaying()) items.push_back({0, 0, items.size(), p});
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -537,8 +535,7 @@ void SceneDraw::DrawUiText(Canvas& canvas, Text& t, std::optional<PixelRect> cli
     if (outlined) {
       TTF_SetFontWrappedAlign(outlined, TtfStyleAlign(t.alignment));
       int w = 0, h = 0;
-      if (SDL_Texture* tex = TextTexture(t.text(), px, c, wrap, std::min(width, 15), w, h))
-        place(tex, w, h, 0, 0);
+      if (SDL_Texture* tex = TextTexture(t.text(), px, c, wrap, std::min(width, 15), w, h)) place(tex, w, h, 0, 0);
     }
   }
   int w = 0, h = 0;
@@ -585,7 +582,8 @@ void SceneDraw::DrawGraphic(Canvas& canvas, Graphic& g, std::optional<PixelRect>
 void SceneDraw::DrawCanvasObject(Canvas& canvas, GameObject& obj, std::optional<PixelRect> clip,
                                  const std::vector<Canvas*>& sortingRoots) {
   if (!obj.activeInHierarchy()) return;
-  if (Canvas* own = obj.GetComponent<Canvas>(); own && own != &canvas && own->isActiveAndEnabled() &&
+  if (Canvas* own = obj.GetComponent<Canvas>();
+      own && own != &canvas && own->isActiveAndEnabled() &&
       std::find(sortingRoots.begin(), sortingRoots.end(), own) != sortingRoots.end())
     return;  // drawn in its own turn
   if (const RectMask* m = obj.GetComponent<RectMask>(); m && m->isActiveAndEnabled())

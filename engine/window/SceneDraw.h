@@ -97,8 +97,8 @@ class SceneDraw {
                 std::optional<PixelRect> clip);
   SDL_Texture* TextureOf(const std::shared_ptr<Texture>& t);
   SDL_Texture* PulseTexture();
-  SDL_Texture* TextTexture(const std::string& text, int pixelSize, Color color, int wrapWidth, int outline,
-                           int& w, int& h);
+  SDL_Texture* TextTexture(const std::string& text, int pixelSize, Color color, int wrapWidth, int outline, int& w,
+                           int& h);
   TTF_Font* Font(int pixelSize, int outline);
   // The active masks' opaque parts, in SDL pixels for this camera.
   std::vector<PixelRect> MaskRects(Camera& cam);

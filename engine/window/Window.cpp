@@ -32,8 +32,7 @@ class WindowDrawPhase : public EngineSystem {
 
 std::optional<KeyCode> KeyOf(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-  if (k >= SDLK_0 && k <= SDLK_9)
-    return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
   switch (k) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
@@ -67,8 +66,10 @@ std::unique_ptr<Window> Window::Open(Engine& engine, WindowOptions options, std:
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   const bool offscreen = driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
-  if (!offscreen && !(x11 && *x11) && !(wayland && *wayland)) return fail("no display (DISPLAY and WAYLAND_DISPLAY are unset)");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("SDL video: ") + SDL_GetError());
+  if (!offscreen && !(x11 && *x11) && !(wayland && *wayland))
+    return fail("no display (DISPLAY and WAYLAND_DISPLAY are unset)");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    return fail(std::string("SDL video: ") + SDL_GetError());
   std::unique_ptr<Window> w(new Window(engine, std::move(options)));
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (w->options_.hidden) flags |= SDL_WINDOW_HIDDEN;
@@ -179,8 +180,8 @@ void Window::Handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
-      const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
-                         : e.button.button == SDL_BUTTON_RIGHT ? 1
+      const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                         : e.button.button == SDL_BUTTON_RIGHT  ? 1
                          : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                 : -1;
       if (button < 0) break;
@@ -257,8 +258,7 @@ bool Window::Frame() {
   if (!PumpEvents()) return false;
   const auto now = std::chrono::steady_clock::now();
   double delta = 1.0 / 60.0;
-  if (!options_.fixedStep && haveLast_)
-    delta = std::min(kMaxDelta, std::chrono::duration<double>(now - last_).count());
+  if (!options_.fixedStep && haveLast_) delta = std::min(kMaxDelta, std::chrono::duration<double>(now - last_).count());
   if (!options_.fixedStep && !haveLast_) delta = 0;
   last_ = now;
   haveLast_ = true;
@@ -266,8 +266,8 @@ bool Window::Frame() {
   if (sound_) sound_->Update();
   // Wait out the rest of the frame at the target rate.
   const int rate = engine_.app().targetFrameRate > 0 ? engine_.app().targetFrameRate : 60;
-  const auto next = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(1.0 / rate));
+  const auto next =
+      now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / rate));
   std::this_thread::sleep_until(next);
   return !closed_ && !engine_.app().quitRequested;
 }

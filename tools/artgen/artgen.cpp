@@ -456,8 +456,10 @@ void DrawBoard() {
   for (int i = 1; i <= 3; ++i) Block(candy + "fishbox_" + std::to_string(i), 1, 1, fishbox, i, Symbol::Fish);
   Block(candy + "fish", 1, 1, {0.98, 0.60, 0.25}, 0, Symbol::Fish);
   Block(candy + "fishbox_empty", 1, 1, fishbox.Scaled(0.8), 0, Symbol::None);
-  for (int i = 1; i <= 2; ++i) Block(candy + "emptybox_" + std::to_string(i), 1, 1, {0.65, 0.50, 0.35}, i, Symbol::None);
-  for (int i = 1; i <= 2; ++i) Block(candy + "honeyjar_" + std::to_string(i), 1, 1, {0.95, 0.70, 0.15}, i, Symbol::Wave);
+  for (int i = 1; i <= 2; ++i)
+    Block(candy + "emptybox_" + std::to_string(i), 1, 1, {0.65, 0.50, 0.35}, i, Symbol::None);
+  for (int i = 1; i <= 2; ++i)
+    Block(candy + "honeyjar_" + std::to_string(i), 1, 1, {0.95, 0.70, 0.15}, i, Symbol::Wave);
   Block(candy + "breadmaker", 1, 1, {0.75, 0.75, 0.78}, 0, Symbol::Ring);
   Block(candy + "bread", 1, 1, {0.88, 0.66, 0.36}, 0, Symbol::Wave);
   Block(candy + "hairball", 1, 1, {0.60, 0.55, 0.50}, 0, Symbol::Dots);
