@@ -1,9 +1,11 @@
 // Draws the game's own art and synthesises its sounds into the asset overlay, at build time:
 //   match3_artgen <assets dir> <overlay dir>
-// Sprites are PNG files at 100 pixels a world unit (a board cell is 76 px), drawn with cairo in one style: a
-// flat body with a darker rim and a soft highlight. Each clip of the clip manifest (Config/AudioClips.json in
+// Sprites are PNG files at 100 pixels a world unit (a board cell is 76 px), the board's art at the paths its
+// tables and sprite arrays name, drawn with cairo in one style: a flat body with a darker rim and a soft
+// highlight. Each clip of the clip manifest (Config/AudioClips.json in
 // the assets dir) becomes a WAV of exactly its listed length. The output depends on nothing but this program
-// and the manifest, and a file whose bytes did not change is not rewritten, so a second run changes nothing.
+// and the manifest; a file whose bytes did not change is not rewritten, so a second run changes nothing, and
+// a file an earlier run made that this one does not is removed.
 
 #include <cairo.h>
 
@@ -15,6 +17,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <numbers>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -37,12 +40,30 @@ struct Rgb {
 constexpr Rgb kCandyColors[6] = {{0.89, 0.16, 0.20}, {0.98, 0.55, 0.10}, {0.98, 0.86, 0.18},
                                  {0.22, 0.74, 0.27}, {0.16, 0.45, 0.90}, {0.62, 0.27, 0.82}};
 
-fs::path g_out;
-int g_written = 0, g_kept = 0;
+// The overlay being written, and how many files changed.
+struct Output {
+  fs::path root;
+  int written = 0, kept = 0, removed = 0;
+  std::set<fs::path> made;
+  void Emit(const std::string& rel, const std::string& bytes);
+  // Removes what an earlier run made and this one did not (art since renamed or dropped).
+  void RemoveStale();
+};
 
 // Writes `bytes` to the overlay at `rel`, leaving an identical file alone.
-void Emit(const std::string& rel, const std::string& bytes) {
-  const fs::path p = g_out / rel;
+void Output::RemoveStale() {
+  std::vector<fs::path> stale;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string ext = e.path().extension().string();
+    if (e.is_regular_file() && (ext == ".png" || ext == ".wav" || ext == ".tmp") && !made.count(e.path()))
+      stale.push_back(e.path());
+  }
+  for (const fs::path& p : stale) removed += fs::remove(p) ? 1 : 0;
+}
+
+void Output::Emit(const std::string& rel, const std::string& bytes) {
+  const fs::path p = root / rel;
+  made.insert(p);
   fs::create_directories(p.parent_path());
   {
     std::ifstream in(p, std::ios::binary);
@@ -50,7 +71,7 @@ void Emit(const std::string& rel, const std::string& bytes) {
       std::ostringstream old;
       old << in.rdbuf();
       if (old.str() == bytes) {
-        ++g_kept;
+        ++kept;
         return;
       }
     }
@@ -62,7 +83,7 @@ void Emit(const std::string& rel, const std::string& bytes) {
     if (!out) throw std::runtime_error("cannot write " + tmp.string());
   }
   fs::rename(tmp, p);
-  ++g_written;
+  ++written;
 }
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
@@ -73,7 +94,7 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
 // A cairo canvas of w x h pixels that becomes one PNG file.
 class Canvas {
  public:
-  Canvas(int w, int h) : w_(w), h_(h) {
+  Canvas(Output& out, int w, int h) : out_(out), w_(w), h_(h) {
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cr_ = cairo_create(surface_);
   }
@@ -91,10 +112,11 @@ class Canvas {
     std::string bytes;
     if (cairo_surface_write_to_png_stream(surface_, AppendBytes, &bytes) != CAIRO_STATUS_SUCCESS)
       throw std::runtime_error("cannot encode " + rel);
-    Emit(rel + ".png", bytes);
+    out_.Emit(rel + ".png", bytes);
   }
 
  private:
+  Output& out_;
   int w_, h_;
   cairo_surface_t* surface_;
   cairo_t* cr_;
@@ -183,24 +205,24 @@ void CandyShape(cairo_t* cr, int colour, double cx, double cy, double s) {
   }
 }
 
-void Candy(const std::string& rel, int colour) {
-  Canvas c(kCell, kCell);
+void Candy(Output& out, const std::string& rel, int colour) {
+  Canvas c(out, kCell, kCell);
   CandyShape(c.cr(), colour, kCell / 2.0, kCell / 2.0, kCell);
   Body(c.cr(), kCandyColors[colour]);
   Highlight(c.cr(), kCell / 2.0, kCell / 2.0, kCell);
   c.Save(rel);
 }
 
-void CandyShadow(const std::string& rel, int colour) {
-  Canvas c(kCell, kCell);
+void CandyShadow(Output& out, const std::string& rel, int colour) {
+  Canvas c(out, kCell, kCell);
   CandyShape(c.cr(), colour, kCell / 2.0 + 3, kCell / 2.0 + 4, kCell);
   cairo_set_source_rgba(c.cr(), 0, 0, 0, 0.35);
   cairo_fill(c.cr());
   c.Save(rel);
 }
 
-void ColourBomb(const std::string& rel, bool shadow) {
-  Canvas c(kCell, kCell);
+void ColourBomb(Output& out, const std::string& rel, bool shadow) {
+  Canvas c(out, kCell, kCell);
   cairo_t* cr = c.cr();
   const double m = kCell / 2.0;
   if (shadow) {
@@ -222,8 +244,8 @@ void ColourBomb(const std::string& rel, bool shadow) {
 }
 
 // The special overlays: white marks over a piece (h, v stripes; l a ring; t a cross).
-void SkillOverlay(const std::string& rel, char kind, int colour) {
-  Canvas c(kCell, kCell);
+void SkillOverlay(Output& out, const std::string& rel, char kind, int colour) {
+  Canvas c(out, kCell, kCell);
   cairo_t* cr = c.cr();
   const double m = kCell / 2.0;
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -255,8 +277,8 @@ void SkillOverlay(const std::string& rel, char kind, int colour) {
   c.Save(rel);
 }
 
-void SkillShadow(const std::string& rel) {
-  Canvas c(kCell, kCell);
+void SkillShadow(Output& out, const std::string& rel) {
+  Canvas c(out, kCell, kCell);
   cairo_arc(c.cr(), kCell / 2.0 + 3, kCell / 2.0 + 4, kCell * 0.42, 0, 2 * kPi);
   cairo_set_source_rgba(c.cr(), 0, 0, 0, 0.3);
   cairo_fill(c.cr());
@@ -267,9 +289,9 @@ void SkillShadow(const std::string& rel) {
 // strength, and a symbol.
 enum class Symbol { None, Cross, Dots, Ring, Fish, Heart, Bars, Wave };
 
-void Block(const std::string& rel, int cellsWide, int cellsHigh, Rgb colour, int marks, Symbol symbol,
+void Block(Output& out, const std::string& rel, int cellsWide, int cellsHigh, Rgb colour, int marks, Symbol symbol,
            double alpha = 1) {
-  Canvas c(cellsWide * kCell, cellsHigh * kCell);
+  Canvas c(out, cellsWide * kCell, cellsHigh * kCell);
   cairo_t* cr = c.cr();
   const double w = c.w(), h = c.h(), m = std::min(w, h);
   RoundedRect(cr, 4, 4, w - 8, h - 8, m * 0.14);
@@ -333,8 +355,8 @@ void Block(const std::string& rel, int cellsWide, int cellsHigh, Rgb colour, int
 }
 
 // A translucent cover or under-layer over the whole cell, `layers` thick.
-void Layer(const std::string& rel, Rgb colour, int layers, double alpha, bool grid) {
-  Canvas c(kCell, kCell);
+void Layer(Output& out, const std::string& rel, Rgb colour, int layers, double alpha, bool grid) {
+  Canvas c(out, kCell, kCell);
   cairo_t* cr = c.cr();
   RoundedRect(cr, 2, 2, kCell - 4, kCell - 4, 10);
   SetColor(cr, colour, std::min(0.9, alpha * (0.6 + 0.2 * layers)));
@@ -356,8 +378,8 @@ void Layer(const std::string& rel, Rgb colour, int layers, double alpha, bool gr
   c.Save(rel);
 }
 
-void Collectable(const std::string& rel, int cw, int ch, bool shadow) {
-  Canvas c(cw * kCell, ch * kCell);
+void Collectable(Output& out, const std::string& rel, int cw, int ch, bool shadow) {
+  Canvas c(out, cw * kCell, ch * kCell);
   cairo_t* cr = c.cr();
   const double w = c.w(), h = c.h();
   cairo_save(cr);
@@ -379,8 +401,8 @@ void Collectable(const std::string& rel, int cw, int ch, bool shadow) {
 
 // Border pieces, 76 x 76, in the order Left, Top, Right, Bot: a straight edge, an inner corner, an outer
 // corner.
-void Corner(const std::string& rel, int kind, int side) {
-  Canvas c(kCell, kCell);
+void Corner(Output& out, const std::string& rel, int kind, int side) {
+  Canvas c(out, kCell, kCell);
   cairo_t* cr = c.cr();
   cairo_translate(cr, kCell / 2.0, kCell / 2.0);
   cairo_rotate(cr, side * kPi / 2);
@@ -400,8 +422,8 @@ void Corner(const std::string& rel, int kind, int side) {
   c.Save(rel);
 }
 
-void UnderframeTile(const std::string& rel) {
-  Canvas c(kCell, kCell);
+void UnderframeTile(Output& out, const std::string& rel) {
+  Canvas c(out, kCell, kCell);
   cairo_t* cr = c.cr();
   cairo_rectangle(cr, 0, 0, kCell, kCell);
   cairo_set_source_rgb(cr, 0.16, 0.22, 0.42);
@@ -413,102 +435,68 @@ void UnderframeTile(const std::string& rel) {
   c.Save(rel);
 }
 
-void Background(const std::string& rel, int w, int h, Rgb top, Rgb bottom) {
-  Canvas c(w, h);
-  cairo_t* cr = c.cr();
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-  cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-  cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
-  cairo_set_source(cr, g);
-  cairo_paint(cr);
-  cairo_pattern_destroy(g);
-  for (int i = 0; i < 24; ++i) {  // a few soft bubbles, placed by a fixed rule
-    const double x = std::fmod(i * 97.0, w), y = std::fmod(i * 151.0, h), r = 8 + (i * 7) % 30;
-    cairo_arc(cr, x, y, r, 0, 2 * kPi);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.06);
-    cairo_fill(cr);
-  }
-  c.Save(rel);
-}
-
-void Panel(const std::string& rel, int w, int h, Rgb colour) {
-  Canvas c(w, h);
-  RoundedRect(c.cr(), 3, 3, w - 6, h - 6, std::min(w, h) * 0.12);
-  Body(c.cr(), colour, 1, 4);
-  c.Save(rel);
-}
-
-void DrawBoard() {
+void DrawBoard(Output& out) {
   const std::string candy = "GameScene/GameObj/Element/Candy/";
-  for (int i = 0; i < 6; ++i) Candy(candy + "candy_" + std::to_string(i + 1), i);
-  ColourBomb(candy + "colorbomb", false);
+  for (int i = 0; i < 6; ++i) Candy(out, candy + "candy_" + std::to_string(i + 1), i);
+  ColourBomb(out, candy + "colorbomb", false);
   const Rgb biscuit{0.80, 0.60, 0.36}, wall{0.55, 0.55, 0.60}, cookie{0.70, 0.46, 0.25};
-  for (int i = 1; i <= 4; ++i) Block(candy + "biscuit_" + std::to_string(i), 1, 1, biscuit, i, Symbol::Dots);
-  for (int i = 1; i <= 4; ++i) Block(candy + "wall_" + std::to_string(i), 1, 1, wall, i, Symbol::Bars);
-  for (int i = 1; i <= 2; ++i) Block(candy + "cookie_" + std::to_string(i), 1, 1, cookie, i, Symbol::Cross);
-  Block(candy + "trapped", 1, 1, {0.45, 0.70, 0.85}, 0, Symbol::Bars, 0.8);
-  Block(candy + "ingredient", 1, 1, {0.60, 0.35, 0.20}, 0, Symbol::Ring);
-  Block(candy + "cake", 2, 2, {0.96, 0.70, 0.78}, 0, Symbol::Heart);
-  Block(candy + "cake_1", 2, 2, {0.96, 0.62, 0.72}, 1, Symbol::Heart);
-  Block(candy + "strawberry", 1, 1, {0.90, 0.20, 0.35}, 0, Symbol::Dots);
-  Block(candy + "strawberry_2", 2, 2, {0.90, 0.20, 0.35}, 0, Symbol::Dots);
+  for (int i = 1; i <= 4; ++i) Block(out, candy + "biscuit_" + std::to_string(i), 1, 1, biscuit, i, Symbol::Dots);
+  for (int i = 1; i <= 4; ++i) Block(out, candy + "wall_" + std::to_string(i), 1, 1, wall, i, Symbol::Bars);
+  for (int i = 1; i <= 2; ++i) Block(out, candy + "cookie_" + std::to_string(i), 1, 1, cookie, i, Symbol::Cross);
+  Block(out, candy + "trapped", 1, 1, {0.45, 0.70, 0.85}, 0, Symbol::Bars, 0.8);
+  Block(out, candy + "ingredient", 1, 1, {0.60, 0.35, 0.20}, 0, Symbol::Ring);
+  Block(out, candy + "cake", 2, 2, {0.96, 0.70, 0.78}, 0, Symbol::Heart);
+  Block(out, candy + "cake_1", 2, 2, {0.96, 0.62, 0.72}, 1, Symbol::Heart);
+  Block(out, candy + "strawberry", 1, 1, {0.90, 0.20, 0.35}, 0, Symbol::Dots);
+  Block(out, candy + "strawberry_2", 2, 2, {0.90, 0.20, 0.35}, 0, Symbol::Dots);
   const Rgb fishbox{0.30, 0.62, 0.80};
-  for (int i = 1; i <= 3; ++i) Block(candy + "fishbox_" + std::to_string(i), 1, 1, fishbox, i, Symbol::Fish);
-  Block(candy + "fish", 1, 1, {0.98, 0.60, 0.25}, 0, Symbol::Fish);
-  Block(candy + "fishbox_empty", 1, 1, fishbox.Scaled(0.8), 0, Symbol::None);
+  for (int i = 1; i <= 3; ++i) Block(out, candy + "fishbox_" + std::to_string(i), 1, 1, fishbox, i, Symbol::Fish);
+  Block(out, candy + "fish", 1, 1, {0.98, 0.60, 0.25}, 0, Symbol::Fish);
+  Block(out, candy + "fishbox_empty", 1, 1, fishbox.Scaled(0.8), 0, Symbol::None);
   for (int i = 1; i <= 2; ++i)
-    Block(candy + "emptybox_" + std::to_string(i), 1, 1, {0.65, 0.50, 0.35}, i, Symbol::None);
+    Block(out, candy + "emptybox_" + std::to_string(i), 1, 1, {0.65, 0.50, 0.35}, i, Symbol::None);
   for (int i = 1; i <= 2; ++i)
-    Block(candy + "honeyjar_" + std::to_string(i), 1, 1, {0.95, 0.70, 0.15}, i, Symbol::Wave);
-  Block(candy + "breadmaker", 1, 1, {0.75, 0.75, 0.78}, 0, Symbol::Ring);
-  Block(candy + "bread", 1, 1, {0.88, 0.66, 0.36}, 0, Symbol::Wave);
-  Block(candy + "hairball", 1, 1, {0.60, 0.55, 0.50}, 0, Symbol::Dots);
+    Block(out, candy + "honeyjar_" + std::to_string(i), 1, 1, {0.95, 0.70, 0.15}, i, Symbol::Wave);
+  Block(out, candy + "breadmaker", 1, 1, {0.75, 0.75, 0.78}, 0, Symbol::Ring);
+  Block(out, candy + "bread", 1, 1, {0.88, 0.66, 0.36}, 0, Symbol::Wave);
+  Block(out, candy + "hairball", 1, 1, {0.60, 0.55, 0.50}, 0, Symbol::Dots);
   for (int pot = 1; pot <= 2; ++pot)
     for (int i = 1; i <= 5; ++i)
-      Block(candy + "pot_" + std::to_string(pot) + "_" + std::to_string(i), 1, 1,
+      Block(out, candy + "pot_" + std::to_string(pot) + "_" + std::to_string(i), 1, 1,
             pot == 1 ? Rgb{0.70, 0.40, 0.25} : Rgb{0.45, 0.35, 0.60}, i, Symbol::Ring);
 
   const std::string skill = "GameScene/GameObj/Element/Skill/";
   for (char k : {'h', 'v', 'l', 't'})
-    for (int i = 0; i < 6; ++i) SkillOverlay(skill + "skill_" + k + "_" + std::to_string(i + 1), k, i);
+    for (int i = 0; i < 6; ++i) SkillOverlay(out, skill + "skill_" + k + "_" + std::to_string(i + 1), k, i);
   const std::string shadow = "GameScene/GameObj/Element/Shadow/";
-  for (int i = 0; i < 6; ++i) CandyShadow(shadow + "candy_" + std::to_string(i + 1), i);
-  ColourBomb(shadow + "colorbomb", true);
-  for (char k : {'h', 'v', 'l', 't'}) SkillShadow(shadow + "skill_" + k);
+  for (int i = 0; i < 6; ++i) CandyShadow(out, shadow + "candy_" + std::to_string(i + 1), i);
+  ColourBomb(out, shadow + "colorbomb", true);
+  for (char k : {'h', 'v', 'l', 't'}) SkillShadow(out, shadow + "skill_" + k);
 
   const std::string top = "GameScene/GameObj/Element/Top/";
   const Rgb jelly{0.95, 0.45, 0.70}, box{0.72, 0.52, 0.30};
-  for (int i = 1; i <= 6; ++i) Layer(top + "jelly_" + std::to_string(i), jelly, (i - 1) % 2 + 1, 0.5, false);
-  for (int i = 1; i <= 5; ++i) Block(top + "box_" + std::to_string(i), 1, 1, box, i, Symbol::Cross);
-  Layer(top + "net", {0.7, 0.7, 0.7}, 1, 0.15, true);
+  for (int i = 1; i <= 6; ++i) Layer(out, top + "jelly_" + std::to_string(i), jelly, (i - 1) % 2 + 1, 0.5, false);
+  for (int i = 1; i <= 5; ++i) Block(out, top + "box_" + std::to_string(i), 1, 1, box, i, Symbol::Cross);
+  Layer(out, top + "net", {0.7, 0.7, 0.7}, 1, 0.15, true);
 
   const std::string down = "GameScene/GameObj/Element/Down/";
-  for (int i = 1; i <= 4; ++i) Layer(down + "ice_" + std::to_string(i), {0.65, 0.88, 0.98}, i, 0.45, false);
-  Layer(down + "jam", {0.75, 0.12, 0.25}, 2, 0.55, false);
+  for (int i = 1; i <= 4; ++i) Layer(out, down + "ice_" + std::to_string(i), {0.65, 0.88, 0.98}, i, 0.45, false);
+  Layer(out, down + "jam", {0.75, 0.12, 0.25}, 2, 0.55, false);
 
   const std::string collect = "GameScene/GameObj/Element/Collect/";
   const int sizes[][2] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 2}, {2, 3}, {3, 3}};
   for (const auto& s : sizes) {
     const std::string name = collect + "collect_" + std::to_string(s[0]) + "x" + std::to_string(s[1]);
-    Collectable(name, s[0], s[1], false);
-    Collectable(name + "_shadow", s[0], s[1], true);
+    Collectable(out, name, s[0], s[1], false);
+    Collectable(out, name + "_shadow", s[0], s[1], true);
   }
 
   const std::string corner = "GameScene/GameObj/Element/Corner/";
   const char* kinds[] = {"line_", "interior_", "outside_"};
   for (int k = 0; k < 3; ++k)
-    for (int side = 0; side < 4; ++side) Corner(corner + kinds[k] + std::to_string(side + 1), k, side);
+    for (int side = 0; side < 4; ++side) Corner(out, corner + kinds[k] + std::to_string(side + 1), k, side);
 
-  UnderframeTile("GameScene/GameObj/Element/Cell/game_underframe_1");
-}
-
-void DrawScreens() {
-  Background("GameScene/bg_game", 432, 768, {0.35, 0.62, 0.90}, {0.55, 0.35, 0.70});
-  Background("LevelScene/bg_map", 432, 768, {0.45, 0.78, 0.55}, {0.25, 0.55, 0.75});
-  Panel("UI/Common/panel", 360, 300, {0.98, 0.93, 0.82});
-  Panel("UI/Common/button_green", 180, 64, {0.30, 0.78, 0.35});
-  Panel("UI/Common/button_orange", 180, 64, {0.98, 0.60, 0.18});
-  Panel("GameScene/UI/hud_bar", 432, 120, {0.30, 0.38, 0.70});
+  UnderframeTile(out, "GameScene/GameObj/Element/Cell/game_underframe_1");
 }
 
 // --- sounds ---
@@ -584,7 +572,7 @@ std::vector<int16_t> Music(std::string_view name, double seconds) {
   return out;
 }
 
-void MakeSounds(const fs::path& assets) {
+void MakeSounds(Output& out, const fs::path& assets) {
   std::ifstream in(assets / "Config" / "AudioClips.json");
   if (!in) throw std::runtime_error("no clip manifest in " + assets.string());
   const nlohmann::json manifest = nlohmann::json::parse(in);
@@ -592,7 +580,7 @@ void MakeSounds(const fs::path& assets) {
     if (!length.is_number()) continue;
     const double seconds = length.get<double>();
     const bool music = path.find("bg_music") != std::string::npos;
-    Emit(path + ".wav", Wav(music ? Music(path, seconds) : Effect(path, seconds)));
+    out.Emit(path + ".wav", Wav(music ? Music(path, seconds) : Effect(path, seconds)));
   }
 }
 
@@ -603,15 +591,17 @@ int main(int argc, char** argv) {
     std::cerr << "usage: match3_artgen <assets dir> <overlay dir>\n";
     return 2;
   }
+  Output out;
   try {
-    g_out = argv[2];
-    DrawBoard();
-    DrawScreens();
-    MakeSounds(argv[1]);
+    out.root = argv[2];
+    DrawBoard(out);
+    MakeSounds(out, argv[1]);
+    out.RemoveStale();
   } catch (const std::exception& e) {
     std::cerr << "match3_artgen: " << e.what() << "\n";
     return 1;
   }
-  std::cout << "match3_artgen: " << g_written << " files written, " << g_kept << " unchanged\n";
+  std::cout << "match3_artgen: " << out.written << " files written, " << out.kept << " unchanged, " << out.removed
+            << " removed\n";
   return 0;
 }
