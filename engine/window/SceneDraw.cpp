@@ -377,7 +377,8 @@ void SceneDraw::DrawSprite(Camera& cam, const SpriteRenderer& r) {
     Quads(v, tex, std::nullopt);
     return;
   }
-  const std::vector<PixelRect> masks = MaskRects(cam);
+  if (!cameraMasks_) cameraMasks_ = MaskRects(cam);
+  const std::vector<PixelRect>& masks = *cameraMasks_;
   if (r.maskInteraction == MaskInteraction::VisibleInsideMask) {
     for (const PixelRect& m : masks) Quads(v, tex, m);
   } else {
@@ -464,6 +465,7 @@ void SceneDraw::DrawCamera(Camera& cam) {
     Component* c;
   };
   SortingLayers& layers = engine_.System<SortingLayers>();
+  cameraMasks_.reset();
   std::vector<Item> items;
   auto sees = [&](const GameObject& o) { return ((cam.cullingMask >> (o.layer & 31)) & 1) != 0; };
   for (Renderer* r : engine_.FindObjectsOfType<Renderer>())
@@ -622,8 +624,6 @@ void SceneDraw::Draw() {
   std::vector<Canvas*> roots;
   for (Canvas* c : engine_.FindObjectsOfType<Canvas>())
     if (c->isRootCanvas() || c->overrideSorting) roots.push_back(c);
-  SortingLayers& layers = engine_.System<SortingLayers>();
-  (void)layers;
   std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
     const bool oa = a->isScreenSpaceOverlay(), ob = b->isScreenSpaceOverlay();
     if (oa != ob) return ob;  // overlay canvases last

@@ -123,6 +123,7 @@ class SceneDraw {
     uint64_t usedFrame = 0;
   };
   std::map<const Texture*, MaskCache> maskCache_;
+  std::optional<std::vector<PixelRect>> cameraMasks_;  // the current camera's, found at the first masked sprite
   SDL_Texture* pulse_ = nullptr;
   std::vector<Vertex> scratch_;
 };
