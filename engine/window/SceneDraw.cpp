@@ -261,12 +261,71 @@ void SceneDraw::Geometry(const std::vector<Vertex>& v, const std::vector<int>& i
   if (clip) SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
+namespace {
+
+// A quad whose edges run along the axes, in one colour: drawn as a rectangle copy, which the software
+// renderer does far faster than two triangles.
+bool Plain(const SDL_Vertex* q) {
+  const auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+  return q[0].position.x == q[1].position.x && q[2].position.x == q[3].position.x &&
+         q[1].position.y == q[2].position.y && q[0].position.y == q[3].position.y && same(q[0].color, q[1].color) &&
+         same(q[0].color, q[2].color) && same(q[0].color, q[3].color);
+}
+
+}  // namespace
+
 void SceneDraw::Quads(const std::vector<Vertex>& v, SDL_Texture* tex, std::optional<PixelRect> clip) {
+  if (clip && clip->empty()) return;
+  std::vector<Vertex> rest;
   std::vector<int> indices;
-  indices.reserve(v.size() / 4 * 6);
-  for (int q = 0; q + 3 < static_cast<int>(v.size()); q += 4)
-    indices.insert(indices.end(), {q, q + 1, q + 2, q + 2, q + 3, q});
-  Geometry(v, indices, tex, clip);
+  int texW = 1, texH = 1;
+  if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
+  if (clip) {
+    const SDL_Rect r{clip->x, clip->y, clip->w, clip->h};
+    SDL_RenderSetClipRect(renderer_, &r);
+  }
+  for (size_t q = 0; q + 3 < v.size(); q += 4) {
+    SDL_Vertex sv[4];
+    for (int i = 0; i < 4; ++i) {
+      const Vertex& x = v[q + static_cast<size_t>(i)];
+      sv[i] = {{x.x, x.y}, ToSdl(x.color), {x.u, x.v}};
+    }
+    if (!Plain(sv)) {
+      const int base = static_cast<int>(rest.size());
+      for (int i = 0; i < 4; ++i) rest.push_back(v[q + static_cast<size_t>(i)]);
+      indices.insert(indices.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
+      continue;
+    }
+    const float x0 = std::min(sv[0].position.x, sv[3].position.x), x1 = std::max(sv[0].position.x, sv[3].position.x);
+    const float y0 = std::min(sv[0].position.y, sv[1].position.y), y1 = std::max(sv[0].position.y, sv[1].position.y);
+    const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+    const SDL_Color c = sv[0].color;
+    if (!tex) {
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRectF(renderer_, &dst);
+      continue;
+    }
+    const float u0 = std::min(sv[0].tex_coord.x, sv[3].tex_coord.x),
+                u1 = std::max(sv[0].tex_coord.x, sv[3].tex_coord.x);
+    const float v0 = std::min(sv[0].tex_coord.y, sv[1].tex_coord.y),
+                v1 = std::max(sv[0].tex_coord.y, sv[1].tex_coord.y);
+    const SDL_Rect src{static_cast<int>(std::lround(u0 * texW)), static_cast<int>(std::lround(v0 * texH)),
+                       static_cast<int>(std::lround((u1 - u0) * texW)),
+                       static_cast<int>(std::lround((v1 - v0) * texH))};
+    if (src.w <= 0 || src.h <= 0) continue;
+    int flip = SDL_FLIP_NONE;
+    if ((sv[3].position.x > sv[0].position.x) != (sv[3].tex_coord.x > sv[0].tex_coord.x)) flip |= SDL_FLIP_HORIZONTAL;
+    if ((sv[0].position.y > sv[1].position.y) != (sv[0].tex_coord.y > sv[1].tex_coord.y)) flip |= SDL_FLIP_VERTICAL;
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  }
+  if (tex) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+  if (clip) SDL_RenderSetClipRect(renderer_, nullptr);
+  Geometry(rest, indices, tex, clip);
 }
 
 // --- the world ---

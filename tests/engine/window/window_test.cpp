@@ -1,4 +1,5 @@
-// The window's events into the engine, on SDL's offscreen video driver (no display needed).
+// The window's events into the engine, in a window on the display (the tests of this folder run under
+// xvfb-run; see tests/CMakeLists.txt).
 
 #include "engine/window/Window.h"
 
@@ -21,7 +22,6 @@ namespace {
 class WindowTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     WindowOptions o;
     o.softwareRenderer = true;
     o.fixedStep = true;
@@ -29,12 +29,12 @@ class WindowTest : public testsupport::EngineFixture {
     std::string why;
     window_ = Window::Open(eng(), o, &why);
     ASSERT_TRUE(window_) << why;
-    window_->PumpEvents();
+    // The display's own first events (the pointer entering the new window) go before the test's.
+    for (int i = 0; i < 3; ++i) window_->Frame();
+    input().ClearPending();
+    window_->Frame();
   }
-  void TearDown() override {
-    window_.reset();
-    unsetenv("SDL_VIDEODRIVER");
-  }
+  void TearDown() override { window_.reset(); }
   static void Push(SDL_Event e) { SDL_PushEvent(&e); }
   static SDL_Event Button(Uint32 type, int x, int y, Uint32 which = 0) {
     SDL_Event e{};
@@ -68,10 +68,11 @@ TEST_F(WindowTest, TheScreenIsTheDrawableSizeAndAFixedStepIsOneSixtieth) {
   EXPECT_EQ(eng().app().screenWidth, 432);
   EXPECT_EQ(eng().app().screenHeight, 768);
   const double before = eng().clock().unscaledTime();
+  const int drawn = window_->framesDrawn();
   ASSERT_TRUE(window_->Frame());
   ASSERT_TRUE(window_->Frame());
   EXPECT_NEAR(eng().clock().unscaledTime() - before, 2.0 / 60.0, 1e-9);
-  EXPECT_EQ(window_->framesDrawn(), 2);  // drawn in each frame's Draw phase
+  EXPECT_EQ(window_->framesDrawn(), drawn + 2);  // drawn in each frame's Draw phase
 }
 
 TEST_F(WindowTest, TheMouseIsThePointerWithYUpAndAFramesMotionIsOneMove) {
