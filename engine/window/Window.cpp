@@ -9,8 +9,11 @@
 
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/UIRect.h"
 #include "engine/window/SceneDraw.h"
 #include "engine/window/SoundOut.h"
 
@@ -46,6 +49,28 @@ std::optional<KeyCode> KeyOf(SDL_Keycode k) {
     default:
       return std::nullopt;
   }
+}
+
+constexpr float kWheelStep = 40;  // canvas units a wheel notch scrolls
+
+// Scrolls the innermost scroll view under the pointer: a notch up shows what lies above (or to the left of a
+// horizontal one).
+void ScrollUnder(Engine& eng, Vec2 screen, float notchesX, float notchesY) {
+  ScrollView* target = nullptr;
+  for (ScrollView* v : eng.FindObjectsOfType<ScrollView>()) {
+    UIRect* view = v->viewport ? v->viewport.get() : v->gameObject().GetComponent<UIRect>();
+    Canvas* canvas = nullptr;
+    for (Transform* t = &v->transform(); t && !canvas; t = t->parent()) canvas = t->gameObject().GetComponent<Canvas>();
+    if (!view || !v->content || !view->ContainsScreenPoint(screen, canvas ? canvas->eventCamera() : nullptr)) continue;
+    target = v;  // later in creation order: drawn over the earlier ones
+  }
+  if (!target) return;
+  Vec2 delta{-notchesX * kWheelStep, -notchesY * kWheelStep};
+  if (!target->vertical && target->horizontal && notchesX == 0) delta = {notchesY * kWheelStep, 0};
+  if (!target->horizontal) delta.x = 0;
+  if (!target->vertical) delta.y = 0;
+  target->StopMovement();
+  target->SetContentPosition(target->contentPosition() + delta);
 }
 
 InputField* FocusedField(Engine& eng) {
@@ -230,6 +255,16 @@ void Window::Handle(const SDL_Event& e) {
       } else {
         in.KeyUp(*key);
       }
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      float dx = e.wheel.preciseX, dy = e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+        dx = -dx;
+        dy = -dy;
+      }
+      ScrollUnder(engine_, MousePoint(e.wheel.mouseX, e.wheel.mouseY), dx, dy);
       break;
     }
     case SDL_TEXTINPUT:

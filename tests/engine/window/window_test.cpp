@@ -11,15 +11,18 @@
 #include <thread>
 
 #include "engine/Input.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/UIRect.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class WindowTest : public testsupport::EngineFixture {
+class SdlWindowTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
     WindowOptions o;
@@ -64,7 +67,7 @@ class WindowTest : public testsupport::EngineFixture {
   std::unique_ptr<Window> window_;
 };
 
-TEST_F(WindowTest, TheScreenIsTheDrawableSizeAndAFixedStepIsOneSixtieth) {
+TEST_F(SdlWindowTest, TheScreenIsTheDrawableSizeAndAFixedStepIsOneSixtieth) {
   EXPECT_EQ(eng().app().screenWidth, 432);
   EXPECT_EQ(eng().app().screenHeight, 768);
   const double before = eng().clock().unscaledTime();
@@ -75,7 +78,7 @@ TEST_F(WindowTest, TheScreenIsTheDrawableSizeAndAFixedStepIsOneSixtieth) {
   EXPECT_EQ(window_->framesDrawn(), drawn + 2);  // drawn in each frame's Draw phase
 }
 
-TEST_F(WindowTest, TheMouseIsThePointerWithYUpAndAFramesMotionIsOneMove) {
+TEST_F(SdlWindowTest, TheMouseIsThePointerWithYUpAndAFramesMotionIsOneMove) {
   Push(Button(SDL_MOUSEBUTTONDOWN, 100, 700));
   window_->Frame();
   EXPECT_TRUE(input().pointerDown());
@@ -90,7 +93,7 @@ TEST_F(WindowTest, TheMouseIsThePointerWithYUpAndAFramesMotionIsOneMove) {
   EXPECT_FALSE(input().pointerHeld());
 }
 
-TEST_F(WindowTest, ATouchIsReadOnceAsAFingerNotAgainAsTheMouse) {
+TEST_F(SdlWindowTest, ATouchIsReadOnceAsAFingerNotAgainAsTheMouse) {
   SDL_Event down{};
   down.type = SDL_FINGERDOWN;
   down.tfinger.fingerId = 77;
@@ -111,7 +114,7 @@ TEST_F(WindowTest, ATouchIsReadOnceAsAFingerNotAgainAsTheMouse) {
   EXPECT_EQ(input().touchCount(), 0);
 }
 
-TEST_F(WindowTest, EscapeIsTheBackKeyAndTypedTextReachesTheFocusedField) {
+TEST_F(SdlWindowTest, EscapeIsTheBackKeyAndTypedTextReachesTheFocusedField) {
   Push(Key(SDL_KEYDOWN, SDLK_ESCAPE));
   window_->Frame();
   EXPECT_TRUE(input().GetKeyDown(KeyCode::Escape));
@@ -135,7 +138,41 @@ TEST_F(WindowTest, EscapeIsTheBackKeyAndTypedTextReachesTheFocusedField) {
   EXPECT_EQ(field.text(), "A");
 }
 
-TEST_F(WindowTest, ClosingTheWindowQuitsAndAStallIsOneFrameOfATenthOfASecond) {
+TEST_F(SdlWindowTest, TheWheelScrollsTheScrollViewUnderThePointer) {
+  GameObject& root = eng().CreateObject("Canvas");
+  root.AddComponent<Canvas>();
+  GameObject& viewObj = eng().CreateObject("view", &root.transform());
+  RectOf(viewObj).SetSizeDelta({200, 200});  // centred on the screen: 116..316 x 284..484
+  ScrollView& view = viewObj.AddComponent<ScrollView>();
+  view.horizontal = false;
+  view.movementType = ScrollView::MovementType::Clamped;
+  GameObject& contentObj = eng().CreateObject("content", &viewObj.transform());
+  UIRect& content = RectOf(contentObj);
+  content.SetAnchors({0, 1}, {1, 1});
+  content.SetPivot({0.5f, 1});
+  content.SetSizeDelta({0, 600});
+  view.content = Handle<UIRect>(content);
+  window_->Frame();
+  view.SetContentPosition({0, 200});
+  auto wheel = [&](int x, int y, float notches) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = static_cast<Sint32>(notches);
+    e.wheel.preciseY = notches;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    Push(e);
+    window_->Frame();
+  };
+  wheel(216, 384, 1);  // up: what lies above comes into view
+  EXPECT_FLOAT_EQ(content.anchoredPosition().y, 160);
+  wheel(216, 384, -2);
+  EXPECT_FLOAT_EQ(content.anchoredPosition().y, 240);
+  wheel(20, 20, 1);  // not over the view
+  EXPECT_FLOAT_EQ(content.anchoredPosition().y, 240);
+}
+
+TEST_F(SdlWindowTest, ClosingTheWindowQuitsAndAStallIsOneFrameOfATenthOfASecond) {
   WindowOptions o;
   o.softwareRenderer = true;
   o.sound = false;
