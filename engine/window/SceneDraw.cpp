@@ -599,6 +599,14 @@ void SceneDraw::DrawUiText(Canvas& canvas, Text& t, std::optional<PixelRect> cli
       if (SDL_Texture* tex = TextTexture(t.text(), px, c, wrap, std::min(width, 15), w, h)) place(tex, w, h, 0, 0);
     }
   }
+  // The drop shadow: the glyphs again in the effect colour, moved by the effect distance (y up).
+  if (const Shadow* sh = t.gameObject().GetComponent<Shadow>(); sh && sh->isActiveAndEnabled()) {
+    Color c = sh->effectColor;
+    if (sh->useGraphicAlpha) c.a *= t.color().a;
+    int w = 0, h = 0;
+    if (SDL_Texture* tex = TextTexture(t.text(), px, c, wrap, 0, w, h))
+      place(tex, w, h, sh->effectDistance.x * scale, -sh->effectDistance.y * scale);
+  }
   int w = 0, h = 0;
   SDL_Texture* tex = TextTexture(t.text(), px, t.color(), wrap, 0, w, h);
   if (!tex) return;

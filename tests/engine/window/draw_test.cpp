@@ -232,6 +232,19 @@ TEST_F(DrawTest, TextDrawsGlyphsInItsColourAndAlignment) {
   draw().Draw();
   EXPECT_EQ(CountColoured(draw(), 10, 70, 100, 130, Color::White()), 0);
   EXPECT_GT(CountColoured(draw(), 110, 70, 190, 130, Color::White()), 50);
+
+  // An outline and a drop shadow draw behind the glyphs in their colours.
+  EXPECT_EQ(CountColoured(draw(), 10, 10, 190, 190, kRed) + CountColoured(draw(), 10, 10, 190, 190, kGreen), 0);
+  label.AddComponent<Outline>().effectColor = kRed;
+  draw().Draw();
+  EXPECT_GT(CountColoured(draw(), 110, 70, 190, 130, kRed), 20);
+  label.GetComponent<Outline>()->SetEnabled(false);
+  Shadow& shadow = label.AddComponent<Shadow>();
+  shadow.effectColor = kGreen;
+  shadow.effectDistance = {3, -3};
+  draw().Draw();
+  EXPECT_EQ(CountColoured(draw(), 110, 70, 190, 130, kRed), 0);
+  EXPECT_GT(CountColoured(draw(), 110, 70, 190, 130, kGreen), 20);
 }
 
 TEST(DrawFontTest, AMissingFontIsLoggedOnceAndTextIsSkipped) {
