@@ -188,8 +188,10 @@ TEST_F(WindowPlayTest, APieceAboveTheBoardIsClippedByTheBoardMaskUnlessItIsLifte
   const engine::Vec3 above0 = CellWorld(5, 0), above2 = CellWorld(5, 2);
   falling->transform().SetPosition(above0);
   lifted->transform().SetPosition(above2);
-  for (auto* r : {falling->candySprite.get(), falling->candyShadowSprite.get(), falling->candySkillSprite.get()})
-    if (r) r->maskInteraction = engine::MaskInteraction::VisibleInsideMask;
+  // The board's pieces show only inside its mask; their shadows, drawn below them, are hidden here.
+  EXPECT_EQ(falling->candySprite->maskInteraction, engine::MaskInteraction::VisibleInsideMask);
+  if (auto* shadow = falling->candyShadowSprite.get()) shadow->SetEnabled(false);
+  // Lifted over the board mask as the stalemate's pieces are: shown regardless of masks.
   lifted->candySprite->maskInteraction = engine::MaskInteraction::None;
   lifted->candySprite->sortingOrder = 20;
   // Drawn now, before the board's frame moves them back.
