@@ -231,6 +231,12 @@ void SimulatedStore::DeliverRecord(const std::string& sku) {
   Send("GoogleIAP", "JavaCallConsumePurchase", record, sku);
 }
 
+std::string SimulatedStore::SignedRecordWithoutStore(const std::string& sku) {
+  PurchaseRecord r{OrderId(nextOrder_++), sku, eng_.clock().UtcSeconds(), "purchased", {}};
+  Save();  // the order number, so that the next run's ids are new
+  return Signed(std::move(r));
+}
+
 void SimulatedStore::SendToIOSManager(const std::string& method, const std::string& text) {
   Send("IOSManager", method, text, {});
 }

@@ -84,6 +84,9 @@ class SimulatedStore : public engine::EngineSystem {
   std::string PublicKey() const { return ed25519::PublicKeyBase64(seed_); }
   // A genuine purchase of any SKU (sold or not), made outside the game: kept and delivered at once.
   void DeliverRecord(const std::string& sku);
+  // A purchase of a platform with no store (a developer run's simulated payment): signed like the store's
+  // records with a fresh order id, but neither kept nor sent.
+  std::string SignedRecordWithoutStore(const std::string& sku);
   // A message of the native iOS side to the object "IOSManager".
   void SendToIOSManager(const std::string& method, const std::string& text);
   // Called with the method and the SKU concerned (empty when none) of every message the store sends.

@@ -25,6 +25,9 @@ class SocialNetworkSdk : public engine::EngineSystem {
   // Reports the app's activation (counted).
   void ActivateApp() { ++activations_; }
   int activations() const { return activations_; }
+  // The advertiser-tracking switch (the iOS layer reports whether the player allows tracking).
+  void SetAdvertiserTrackingEnabled(bool enabled) { advertiserTracking_ = enabled; }
+  bool AdvertiserTrackingEnabled() const { return advertiserTracking_; }
 
   // --- simulation controls ---
   void SetInitFails(bool fail) { initFails_ = fail; }
@@ -39,6 +42,7 @@ class SocialNetworkSdk : public engine::EngineSystem {
   bool initialized_ = false;
   bool initFails_ = false;
   int activations_ = 0;
+  bool advertiserTracking_ = false;
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "game/app/ApplicationManager.h"
+#include "game/app/WindowPresses.h"
 #include "game/map/LevelSceneBtn.h"
 
 namespace match3app {
@@ -22,8 +23,15 @@ const std::string kSeedAccepts = "a whole number from 0 to 4294967295";
 const std::string kDataAccepts = "a folder the game can read and write (made when missing)";
 const std::string kStoreAccepts =
     "answers separated by commas: success, cancel, failure, error, pending, duplicate or forged";
-const std::string kPressAccepts =
-    "LevelSceneBtn. followed by a handler of the map's buttons (PlayGame, ClickShop, ...)";
+// Every name --press takes, for its message.
+std::string PressNames() {
+  std::string names;
+  for (const auto& [handler, method] : LevelSceneBtn::Handlers())
+    names += (names.empty() ? "" : ", ") + std::string("LevelSceneBtn.") + std::string(handler);
+  for (const WindowPress& p : WindowPresses()) names += ", " + p.Name();
+  return names;
+}
+const std::string kPressAccepts = "a map button or a window's button: " + PressNames();
 const std::string kSceneAccepts =
     ApplicationManager::LevelScene + ", " + ApplicationManager::GameScene + " or " + ApplicationManager::MainScene;
 
@@ -34,14 +42,15 @@ std::string Quoted(std::string_view text) {
   return out + "\"";
 }
 
-// "LevelSceneBtn.<handler>" names a handler of the map's buttons.
-std::optional<std::string> MapHandler(std::string_view arg) {
+// "LevelSceneBtn.<handler>" names a handler of the map's buttons, "<Window>.<handler>" a window's button.
+bool KnownPress(std::string_view arg) {
   constexpr std::string_view prefix = "LevelSceneBtn.";
-  if (arg.substr(0, prefix.size()) != prefix) return std::nullopt;
-  const std::string_view name = arg.substr(prefix.size());
-  for (const auto& [handler, method] : LevelSceneBtn::Handlers())
-    if (handler == name) return std::string(name);
-  return std::nullopt;
+  if (arg.starts_with(prefix)) {
+    for (const auto& [handler, method] : LevelSceneBtn::Handlers())
+      if (handler == arg.substr(prefix.size())) return true;
+    return false;
+  }
+  return FindWindowPress(arg) != nullptr;
 }
 
 // "success,pending,..." in order; nothing when a name is unknown.
@@ -111,9 +120,12 @@ std::string Problem(const fs::path& dir) {
 }  // namespace
 
 std::string Usage() {
-  return "usage: match3 [--frames N | --seconds S] [--fixed-step] [--data DIR] [--seed N] [--dev]\n"
-         "              [--accept-privacy] [--change-scene NAME]... [--store ANSWER,...]\n"
-         "              [--press LevelSceneBtn.HANDLER]... | --help\n"
+  return "usage: match3 [--frames N | --seconds S] [--fixed-step] [--data DIR] [--seed N] [--dev]
+"
+         "              [--accept-privacy] [--change-scene NAME]... [--store ANSWER,...]
+"
+         "              [--press LevelSceneBtn.HANDLER | --press WINDOW.HANDLER]... | --help
+"
          "  --frames N           run N frames (at 60 frames a second) and quit; N from 0 to " +
          std::to_string(kMaxFrames) +
          " (one day)\n"
@@ -135,7 +147,11 @@ std::string Usage() {
          "                       message\n"
          "  --press LevelSceneBtn.HANDLER\n"
          "                       once the map is up, tap the map button of that handler (PlayGame,\n"
-         "                       ClickShop, ...), one a frame in the order given; repeatable\n"
+         "                       ClickShop, ...); repeatable\n"
+         "  --press WINDOW.HANDLER\n"
+         "                       once that window is open and on top, tap its button of that handler\n"
+         "                       (SigninWindow.OnClickSignin, ADSWindow.OnClickFreeADS, ...); repeatable.\n"
+         "                       Presses go one a frame, each waiting for its button, in the order given\n"
          "  --help               print this and quit\n";
 }
 
@@ -188,9 +204,8 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         if (!s) return badValue(a, kSeedAccepts, v);
         o.seed = *s;
       } else if (a == "--press") {
-        auto handler = MapHandler(v);
-        if (!handler) return badValue(a, kPressAccepts, v);
-        o.presses.push_back(*handler);
+        if (!KnownPress(v)) return badValue(a, kPressAccepts, v);
+        o.presses.emplace_back(v);
       } else if (a == "--store") {
         if (!(o.store = StoreAnswers(v))) return badValue(a, kStoreAccepts, v);
       } else {

@@ -28,9 +28,9 @@ struct Options {
   bool development = false;
   bool acceptPrivacy = false;
   std::deque<std::string> changes;
-  std::optional<std::vector<platform::StoreAnswer>> store;
-  std::deque<std::string> presses;  // --press: handler names of LevelSceneBtn, in order  // --store: scripted answers
-                                    // of the simulated store
+  std::optional<std::vector<platform::StoreAnswer>> store;  // --store: scripted answers of the simulated store
+  // --press: "LevelSceneBtn.<handler>" or "<Window>.<handler>", in order.
+  std::deque<std::string> presses;
 };
 
 // What a command line asks for: run with `options`, or stop at once with `exitCode`. The texts are printed

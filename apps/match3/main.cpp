@@ -1,8 +1,9 @@
 // The game executable. Opens a window (engine/window/Window.h) when there is a display, else runs the engine
-// headless; either way it boots the first scene, runs frames, and prints each scene load, each window opened or closed
-// and a level that cannot be loaded on standard output (the game's own log is off in release runs). In place of a
-// player it can accept the privacy notice, ask for scene changes and tap the map's buttons; on the map it prints the
-// top bar's state whenever it changes.
+// headless; either way it boots the first scene, runs frames, and prints each scene load, each window opened or
+// closed and a level that cannot be loaded on standard output (the game's own log is off in release runs). In
+// place of a player it can accept the privacy notice, ask for scene changes and tap the map's and the windows'
+// buttons; on the map it prints the top bar's state whenever it changes, and it prints each goods line of the
+// analytics log and each purchase line.
 
 #include <iomanip>
 #include <iostream>
@@ -20,6 +21,7 @@
 #include "game/app/GameEntry.h"
 #include "game/app/GameIdentity.h"
 #include "game/app/GameSetup.h"
+#include "game/app/WindowPresses.h"
 #include "game/board/CandyGameManage.h"
 #include "game/framework/ui/ButtonAnimation.h"
 #include "game/framework/ui/UIManager.h"
@@ -27,6 +29,7 @@
 #include "game/map/LevelScene.h"
 #include "game/map/LevelSceneBtn.h"
 #include "game/meta/PrivacyPolicyWindow.h"
+#include "game/sdk/AliyunLog.h"
 #include "platform/SimulatedStore.h"
 
 namespace {
@@ -45,8 +48,10 @@ class Player {
 
   // After each frame.
   void Act() {
+    PrintPurchaseLines();
     if (opts_.acceptPrivacy) AcceptPrivacy();
     ActOnMap();
+    Press();
     if (nextChangeAt_ >= 0 && eng_.clock().unscaledTime() >= nextChangeAt_) {
       nextChangeAt_ = -1;
       const std::string scene = opts_.changes.front();
@@ -63,21 +68,45 @@ class Player {
   }
 
  private:
-  // The map's status line on each change, and the asked-for taps once its buttons are alive.
+  // The map's status line on each change.
   void ActOnMap() {
     const std::string line = MapStatusLine();
-    if (line.empty()) {
+    mapUp_ = !line.empty();
+    if (!mapUp_) {
       mapLine_.clear();
       return;
     }
     if (line != mapLine_) std::cout << Stamp() << line << std::endl;
     mapLine_ = line;
+  }
+
+  // The next asked-for tap, once its button can be tapped: a map button once the map is up, a window's
+  // button once that window is open and on top. One a frame.
+  void Press() {
     if (opts_.presses.empty()) return;
-    const std::string handler = opts_.presses.front();
+    const std::string press = opts_.presses.front();
+    constexpr std::string_view mapPrefix = "LevelSceneBtn.";
+    bool tapped = false;
+    if (press.starts_with(mapPrefix)) {
+      if (!mapUp_) return;
+      LevelSceneBtn* buttons = LevelSceneBtn::Instance();
+      tapped = buttons && buttons->Tap(std::string_view(press).substr(mapPrefix.size()));
+    } else if (const WindowPress* entry = FindWindowPress(press)) {
+      const PressResult result = TapWindowPress(*entry);
+      if (result == PressResult::Waiting) return;
+      tapped = result == PressResult::Tapped;
+    }
     opts_.presses.pop_front();
-    LevelSceneBtn* buttons = LevelSceneBtn::Instance();
-    const bool tapped = buttons && buttons->Tap(handler);
-    std::cout << Stamp() << "press LevelSceneBtn." << handler << (tapped ? "" : ": no such button") << std::endl;
+    std::cout << Stamp() << "press " << press << (tapped ? "" : ": no such button") << std::endl;
+  }
+
+  // Each purchase line as it is made: "purchase <state> <sku> <amount>".
+  void PrintPurchaseLines() {
+    const auto& lines = AliyunLog::Instance().PurchaseLogs();
+    for (; purchaseLines_ < lines.size(); ++purchaseLines_) {
+      const AliyunLog::PurchaseLine& l = lines[purchaseLines_];
+      std::cout << Stamp() << "purchase " << ToString(l.state) << " " << l.skuid << " " << l.strMoney << std::endl;
+    }
   }
 
   void AcceptPrivacy() {
@@ -94,6 +123,8 @@ class Player {
   Options& opts_;
   double nextChangeAt_ = -1;
   std::string mapLine_;
+  size_t purchaseLines_ = 0;
+  bool mapUp_ = false;
 };
 
 }  // namespace
@@ -141,6 +172,9 @@ int main(int argc, char** argv) {
     std::cout << player.Stamp() << error << std::endl;
   };
   InstallGame(eng);
+  // Each goods line of the analytics log, as it is recorded.
+  AliyunLog::Instance().SetGoodsObserver(
+      [&](const std::string& line) { std::cout << player.Stamp() << line << std::endl; });
   if (opts.store)
     if (platform::SimulatedStore* store = platform::SimulatedStore::Get()) {
       store->ScriptAnswers(*opts.store);

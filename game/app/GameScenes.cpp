@@ -11,7 +11,12 @@
 #include "game/level/GameScene.h"
 #include "game/map/LevelScene.h"
 #include "game/map/LevelSceneLayout.h"
+#include "game/meta/GameShopWindow.h"
+#include "game/meta/JinzhuEndWindow.h"
+#include "game/meta/JinzhuWindow.h"
 #include "game/meta/PrivacyPolicyWindow.h"
+#include "game/meta/PurchaseWindow.h"
+#include "game/meta/ShopLoadingWindow.h"
 #include "game/sdk/AdInit.h"
 
 namespace {
@@ -50,4 +55,10 @@ void RegisterSceneFlowTemplates(engine::Assets& assets) {
   RegisterLevelSceneTemplates(assets);
   RegisterPrivacyPolicyWindowTemplate(assets);
   RegisterMainWindowTemplate(assets);
+  // The purchase flow opens these in any scene.
+  RegisterShopLoadingWindowTemplate(assets);
+  RegisterPurchaseWindowTemplate(assets);
+  RegisterGameShopWindowTemplate(assets);
+  RegisterJinzhuWindowTemplate(assets);
+  RegisterJinzhuEndWindowTemplate(assets);
 }

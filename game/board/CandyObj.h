@@ -14,6 +14,11 @@
 #include "game/framework/pool/PoolObject.h"
 #include "game/gamedata/tables/DataGameObj.h"
 
+namespace engine {
+class Sequence;
+class SkeletonPlay;
+}  // namespace engine
+
 // The references set on the piece template, copied by the piece when it is created.
 class CandyTransform : public engine::Component {
  public:
@@ -102,6 +107,48 @@ class CandyObj : public Candy {
   void PlaySwop(int Direction) override;
   void Remove2();
   void Remove2End();
+
+  // --- removal (CandyObjRemove.cpp) ---
+  // The entry of every removal; the caller has marked the piece first.
+  void WaitRemove(bool delayRemove, int byCandyType, float delayTime, bool isAffectD) override;
+  void UseSkill(SkillType skilltype, int candyType) override;
+  // What a hit does to the piece: turn special, change level, fire, or go by its kind's rule.
+  void Remove(int byCandyType, bool isScale);
+  // The cell's cover takes the hit; true when there is one.
+  bool CheckTopRemove();
+  // The under-layer, the jam spread and the side hits on the neighbours (plain candies and colour bombs).
+  void CheckOtherRemove();
+  // The piece becomes the special match detection chose for it.
+  void ChangeToSkill();
+  void RemoveByGround(bool removeBySkill, SkillType skilltype, int byCandyType) override;
+  bool ByGroundRemove() override;
+  bool RemoveByGroundSkill() override;
+  bool RemoveBySkill() override;
+  bool CanMatch3() override { return candyType < 6; }
+  void SetCheckGround(bool isRemoveBySkill) override;
+  void RemoveEnd(bool isScale, bool isNone) override;
+  void RemoveObj(bool isScale) override;
+  void RemoveFromList() override;
+  void PlayRemoveSound();
+  // The timed steps of a removal, run on the piece (they stop when it goes back to its pool).
+  engine::Sequence WaitRemove(float delayTime, int byCandyType);
+  engine::Sequence SkilWaitRemove(float delayTime);
+  engine::Sequence ShakeRemove(int byCandyType);
+  engine::Sequence FishUnlock();
+
+  // --- removal by kind (CandyObjRemove.cpp) ---
+  void CheckRemoveObj(int byCandyType, bool isScale);
+  void ChangeToNextLevel() override;
+  // The hairball grows by one size; at its fourth it bursts.
+  void PlayMQAddLevel(int removeByCandyType);
+  // The growth clip has ended (trackEntry is null when the hairball has no animation).
+  void MQAddLevelEnd(engine::SkeletonPlay* trackEntry);
+  // The burst has ended: back to the first size.
+  void MoqiuEnd();
+  // A full pot: the pots of its family joined to it are hit one after another, then it goes.
+  void GetLinePZ(int byCandyType);
+  void CheckLine(int row, int col);
+  void AddList(Candy* candy);
 
   // How many times the piece has gone back to its pool: a step started during one use compares it.
   uint64_t UseCount() const;

@@ -1,28 +1,247 @@
 #include "game/board_rules/RemoveManage.h"
 
+#include <algorithm>
+
 #include "game/board/Candy.h"
+#include "game/board/CandyChange.h"
 #include "game/board/GameManage.h"
+#include "game/board_rules/Layers.h"
 #include "game/board_rules/NeighbourTrace.h"
 
-void RemoveManage::CheckRemove() { TraceNeighbourCall("RemoveManage::CheckRemove"); }
+namespace {
 
-void RemoveManage::ChckShakeRemove() { TraceNeighbourCall("RemoveManage::ChckShakeRemove"); }
+bool Listed(const std::vector<Candy*>& list, const Candy* c) {
+  return std::find(list.begin(), list.end(), c) != list.end();
+}
 
-void RemoveManage::checkStrawberryLock() { TraceNeighbourCall("RemoveManage::checkStrawberryLock"); }
+// Every piece of the board, rows from the bottom, columns from the left.
+template <class F>
+void EachCandy(GameManage& board, F&& f) {
+  for (int r = 0; r < board.CandyObjArray.rows(); ++r)
+    for (int c = 0; c < board.CandyObjArray.cols(); ++c)
+      if (Candy* candy = board.GetCandy(r, c)) f(*candy);
+}
 
-void RemoveManage::CheckObj(Candy& /*candy*/, bool /*isSkill*/) { TraceNeighbourCall("RemoveManage::CheckObj"); }
+}  // namespace
+
+void RemoveManage::CheckObj(Candy& mCanady, bool automatic) {
+  TraceNeighbourCall("RemoveManage::CheckObj");
+  CheckCreateSkillAndRemove(mCanady, automatic);
+}
+
+const std::vector<Candy*>& RemoveManage::GetCandyRound(Candy& candy) {
+  candylist1.clear();
+  for (Candy* n : {candy.GetUpCandy(true, true), candy.GetDownCandy(true, true), candy.GetLeftCandy(true, true),
+                   candy.GetRightCandy(true, true)})
+    if (n) candylist1.push_back(n);
+  return candylist1;
+}
+
+Candy* RemoveManage::GetSkillCandy(Candy& candy) {
+  if (candy.nowSkillType == SkillType::None) return &candy;
+  for (Candy* n : {candy.GetLeftCandy(true, true), candy.GetRightCandy(true, true), candy.GetUpCandy(true, true),
+                   candy.GetDownCandy(true, true)})
+    if (n && n->nowSkillType == SkillType::None) return n;
+  return &candy;
+}
+
+void RemoveManage::Choose(const std::vector<Candy*>& list, Candy& x) {
+  checkTempList = list;
+  tempCandy = GetSkillCandy(x);
+}
+
+void RemoveManage::SquareBlock() {
+  const bool byRow = rowList.size() > colList.size();
+  std::vector<Candy*> block = byRow ? rowList : colList;
+  const std::vector<Candy*> cross = byRow ? colList : rowList;
+  for (Candy* b : cross) {
+    const std::vector<Candy*> line = byRow ? b->GetRow(b, false) : b->GetCol(b, false);
+    for (Candy* d : line) {
+      if (Listed(block, d)) continue;
+      block.push_back(d);
+      for (Candy* e : byRow ? d->GetCol(d, true) : d->GetRow(d, true))
+        if (!Listed(block, e)) block.push_back(e);
+    }
+  }
+  checkTempList = std::move(block);
+}
+
+void RemoveManage::CheckCreateSkillAndRemove(Candy& candy, bool automatic) {
+  if (!candy.GetIsNone()) return;
+  candyList.clear();
+  candyList.push_back(&candy);
+  if (automatic && candy.candyType <= 5) {
+    // Breadth-first over the list itself: it ends as the connected group in visiting order.
+    for (size_t i = 0; i < candyList.size(); ++i)
+      for (Candy* n : GetCandyRound(*candyList[i]))
+        if (!Listed(candyList, n)) candyList.push_back(n);
+  }
+  checkSkill = SkillType::None;
+  checkTempList.clear();
+  tempCandy = nullptr;
+  if (!(candyList.size() < 3 && automatic)) {
+    for (Candy* x : candyList) {
+      rowList = x->GetRow(x, true);
+      colList = x->GetCol(x, true);
+      const auto below = [this](SkillType t) { return static_cast<int>(checkSkill) < static_cast<int>(t); };
+      if (rowList.size() >= 5 && below(SkillType::SkillC)) {
+        checkSkill = SkillType::SkillC;
+        Choose(rowList, *x);
+      }
+      if (colList.size() >= 5 && below(SkillType::SkillC)) {
+        checkSkill = SkillType::SkillC;
+        Choose(colList, *x);
+      }
+      if (rowList.size() >= 3 && colList.size() >= 3 && below(SkillType::SkillT)) {
+        checkSkill = SkillType::SkillT;
+        std::vector<Candy*> both = rowList;
+        for (Candy* c : colList)
+          if (!Listed(both, c)) both.push_back(c);
+        Choose(both, *x);
+      }
+      if (rowList.size() >= 4 && below(SkillType::SkillV)) {
+        checkSkill = SkillType::SkillV;
+        Choose(rowList, *x);
+      }
+      if (colList.size() >= 4 && below(SkillType::SkillH)) {
+        checkSkill = SkillType::SkillH;
+        Choose(colList, *x);
+      }
+      if (!rowList.empty() && !colList.empty() && checkSkill == SkillType::None && CheckF(*x)) {
+        checkSkill = SkillType::SkillF;
+        SquareBlock();
+        tempCandy = GetSkillCandy(*x);
+      }
+      if (rowList.size() >= 3 && checkSkill == SkillType::None) Choose(rowList, *x);
+      if (colList.size() >= 3 && checkSkill == SkillType::None) Choose(colList, *x);
+    }
+  }
+  if (checkTempList.size() >= 3 && tempCandy) {
+    Candy& skillCandy = *tempCandy;
+    bool jam = AffectD(skillCandy);
+    for (Candy* c : checkTempList) jam = jam || AffectD(*c);
+    if (checkSkill != SkillType::None) {
+      skillCandy.changeToSkillType = checkSkill;
+      skillCandy.ChangeToSkilAnim();
+    }
+    skillCandy.SetState(CandyState::WaitRemove);
+    if (jam) skillCandy.isAffectD = true;
+    for (Candy* c : checkTempList) {
+      if (c == &skillCandy) continue;
+      c->SetState(CandyState::WaitRemove);
+      if (jam) c->isAffectD = true;
+      // Plain candies fly into the new special; specials of the match stay and fire.
+      if (checkSkill != SkillType::None && c->nowSkillType == SkillType::None) c->MoveTo(&skillCandy.transform());
+    }
+  }
+  candyList.clear();
+  checkTempList.clear();
+  rowList.clear();
+  colList.clear();
+  tempCandy = nullptr;
+}
 
 bool RemoveManage::CheckF(Candy& candy) {
   GameManage* board = GameManage::Instance();
-  if (!board || candy.candyType > 5 || !candy.isCanMatchRemove()) return false;
+  if (!board) return false;
   auto same = [&](int r, int c) {
     Candy* other = board->GetCandy(r, c);
     return other && other != &candy && other->candyType == candy.candyType && other->GetIsNone() &&
            other->isCanMatchRemove();
   };
-  for (int dr : {-1, 1})
-    for (int dc : {-1, 1})
-      if (same(candy.row + dr, candy.col) && same(candy.row, candy.col + dc) && same(candy.row + dr, candy.col + dc))
+  // Up-left, down-left, up-right, down-right (up is row + 1).
+  for (int dc : {-1, 1})
+    for (int dr : {1, -1})
+      if (same(candy.row + dr, candy.col + dc) && same(candy.row, candy.col + dc) && same(candy.row + dr, candy.col))
         return true;
   return false;
+}
+
+bool RemoveManage::AffectD(Candy& candy) {
+  GameManage* board = GameManage::Instance();
+  Down* down = board ? board->GetDown(candy.row, candy.col) : nullptr;
+  return down && down->isAffectByObj();
+}
+
+void RemoveManage::CheckRemove() {
+  TraceNeighbourCall("RemoveManage::CheckRemove");
+  GameManage* board = GameManage::Instance();
+  if (!board) return;
+  if (CandyChange::HasInstance()) {
+    const CandyChange& swap = CandyChange::Instance();
+    if (swap.isDebug || swap.isSwitchMove) return;
+  }
+  // Candies marked earlier in the scan are no longer idle and are skipped.
+  EachCandy(*board, [this](Candy& c) {
+    if (c.GetIsNone()) CheckCreateSkillAndRemove(c, true);
+  });
+  int started = 0;
+  bool locked = false;
+  // A lock is noted as the scan finds it, so the locks this pass's removals set last until the next pass.
+  EachCandy(*board, [&](Candy& c) {
+    locked = locked || c.isLock;
+    if (c.GetIsWaitRemove()) {
+      ++started;
+      c.WaitRemove(false, c.candyType, 0.01f, false);
+    }
+  });
+  if (started > 0) {
+    ++board->removeIndex;
+    board->AddScore();
+  }
+  if (locked) SetLockFlase();
+}
+
+void RemoveManage::SetLockFlase() {
+  GameManage* board = GameManage::Instance();
+  if (!board) return;
+  for (int r = 0; r < board->TopObjArray.rows(); ++r)
+    for (int c = 0; c < board->TopObjArray.cols(); ++c) {
+      if (Candy* candy = board->GetCandy(r, c)) candy->isLock = false;
+      if (Top* top = board->GetTop(r, c)) {
+        tempTop = top;
+        top->isLock = false;
+      }
+    }
+  tempTop = nullptr;
+}
+
+void RemoveManage::WinCheckRemove() {
+  GameManage* board = GameManage::Instance();
+  if (!board) return;
+  EachCandy(*board, [](Candy& c) {
+    if (c.GetIsWaitRemove()) c.WaitRemove(false, c.candyType, 0.01f, false);
+  });
+}
+
+void RemoveManage::ChckShakeRemove() {
+  TraceNeighbourCall("RemoveManage::ChckShakeRemove");
+  GameManage* board = GameManage::Instance();
+  if (!board || !board->CheckNone(true)) return;
+  isCheck = true;
+  EachCandy(*board, [this](Candy& c) { isCheck = isCheck && !c.isLockShake; });
+  if (isCheck) {
+    ShakeRemove();
+    return;
+  }
+  EachCandy(*board, [](Candy& c) { c.isLockShake = false; });
+}
+
+void RemoveManage::ShakeRemove() {
+  GameManage* board = GameManage::Instance();
+  if (!board) return;
+  EachCandy(*board, [](Candy& c) {
+    if (c.state == CandyState::ShakeRemove && !c.isLockShake) c.WaitRemove(false, c.removeByCandyType, 0.01f, false);
+  });
+}
+
+void RemoveManage::checkStrawberryLock() {
+  TraceNeighbourCall("RemoveManage::checkStrawberryLock");
+  GameManage* board = GameManage::Instance();
+  if (!board) return;
+  bool settled = true;
+  EachCandy(*board, [&](Candy& c) {
+    settled = settled && (c.state == CandyState::None || c.state == CandyState::ShakeRemove);
+  });
+  if (settled) EachCandy(*board, [](Candy& c) { c.bStrawberryLock = false; });
 }

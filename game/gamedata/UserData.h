@@ -272,6 +272,9 @@ class UserData : public Singleton<UserData> {
   int GetPlayVideoCountByADSWindow();
   // Today's count + 1; the wait of the new count restarts, or starts with 120 seconds.
   void AddPlayVideoCountByADSWindow();
+  // The same for the count of another day, "<month>_<day>" as DailyKey writes it (a video asked for before
+  // local midnight counts on that day).
+  void AddPlayVideoCountByADSWindow(std::string_view day);
   // The wait's time left as "mm:ss"; it starts with 120 seconds when missing.
   std::string GetPlayVideoTimeByADSWindow();
   // The wait exists and is over.

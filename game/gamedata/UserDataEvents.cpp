@@ -182,9 +182,12 @@ void UserData::AddBuyMoveADNum() {
 
 int UserData::GetPlayVideoCountByADSWindow() { return GetInt(kADSWindow, DailyKey("PlayVideoCount_")); }
 
-void UserData::AddPlayVideoCountByADSWindow() {
-  const int count = SaturatingAdd(GetPlayVideoCountByADSWindow(), 1);
-  RecordManager::SaveRecord(kADSWindow, DailyKey("PlayVideoCount_"), count);
+void UserData::AddPlayVideoCountByADSWindow() { AddPlayVideoCountByADSWindow(DailyKey("")); }
+
+void UserData::AddPlayVideoCountByADSWindow(std::string_view day) {
+  const std::string key = "PlayVideoCount_" + std::string(day);
+  const int count = SaturatingAdd(GetInt(kADSWindow, key), 1);
+  RecordManager::SaveRecord(kADSWindow, key, count);
   CountDownTimerManager& countDowns = CountDowns();
   const std::string name = PlayVideoCountDown(count);
   if (countDowns.GetCountDownTimer(name))

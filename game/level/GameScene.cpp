@@ -1,6 +1,10 @@
 #include "game/level/GameScene.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "engine/Log.h"
+#include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Tween.h"
 #include "game/board/CandyChange.h"
@@ -10,9 +14,12 @@
 #include "game/board/LevelManage.h"
 #include "game/board_rules/EffectManage.h"
 #include "game/board_rules/NeighbourTrace.h"
+#include "game/framework/audio/AudioPlayManager.h"
 #include "game/framework/core/EngineLocal.h"
 #include "game/framework/core/Timer.h"
 #include "game/framework/pool/GameObjectManager.h"
+#include "game/gamedata/UserData.h"
+#include "game/gamedata/tables/DataGameObj.h"
 
 namespace {
 
@@ -129,6 +136,57 @@ void GameScene::AddScore(SkillType skillType, int score) {
     default:
       toScore += score != 0 ? score : 30 * index;
   }
+  UserData::Instance().SetScore(toScore, LevelManage::Instance().levelMasteryScore3);
+}
+
+namespace {
+
+std::string IconOf(const std::string& key) {
+  return DataGameObj::Instance().GetContentByKeyAndType(key, GameObjType::s_ResName2);
+}
+
+}  // namespace
+
+void GameScene::CountTarget(const std::string& icon) {
+  if (GameManage* board = GameManage::Instance()) board->bCheckCreateTarget = true;
+  ++iTargetNum;
+  ++iTargetMoveNum;
+  if (iTargetNum >= iTargetMaxCount) CandyChange::bLockChange() = true;
+  targetIcons.push_back(icon);
+}
+
+void GameScene::CheckRemoveTarget5(CandyObj& candy) {
+  if (LevelManage::Instance().iLevelType != 5 || candy.key != target.key) return;
+  AudioPlayManager::PlaySFX2D("obj_animal_out");
+  CountTarget(IconOf(candy.key));
+}
+
+void GameScene::RemoveTarget6(engine::GameObject& strawberry) {
+  if (LevelManage::Instance().iLevelType != 6) return;
+  AudioPlayManager::PlaySFX2D("obj_cherry_out");
+  strawberry.engine().Destroy(strawberry);
+  CountTarget(IconOf("CM"));
+}
+
+void GameScene::CheckRemoveTarget7(CandyObj& candy) {
+  // Only a fish-box level counts fish.
+  if (LevelManage::Instance().iLevelType != 7) return;
+  AudioPlayManager::PlaySFX2D("obj_fish_out");
+  CountTarget(IconOf(candy.key));
+}
+
+void GameScene::CheckRemoveTarget8(CandyObj& candy) {
+  if (LevelManage::Instance().iLevelType != 8 || iTargetNum >= iTargetMaxCount) return;
+  AudioPlayManager::PlaySFX2D("obj_bread_out", true);
+  CountTarget(IconOf(candy.key));
+}
+
+void GameScene::CheckRemoveTarget11(CandyObj& /*candy*/) {
+  if (LevelManage::Instance().iLevelType != 11 || iTargetNum >= iTargetMaxCount) return;
+  AudioPlayManager::PlaySFX2D("target_fly", true);
+  std::string name = target.key;
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  CountTarget(std::string(CandyObj::kSpriteFolder) + name);
 }
 
 int GameScene::GetTarget7Num() const { return target.value - iTargetNum - iTargetMoveNum; }

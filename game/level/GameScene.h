@@ -2,6 +2,8 @@
 // The level scene's controller: reached through Instance while the level scene is shown.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Assets.h"
 #include "engine/Object.h"
@@ -59,10 +61,28 @@ class GameScene : public engine::Component {
   void RemoveTarget2(int row, int col, CollectObj& obj, std::shared_ptr<engine::Sprite> picture,
                      engine::Vec3 boardPosition);
 
+  // Collection targets: each counts one toward the level target (the swaps lock once it is complete) and
+  // flies an icon to the target counter.
+  // Level type 5: the removed piece is the target piece.
+  void CheckRemoveTarget5(CandyObj& candy);
+  // Level type 6: a strawberry taken off the cake.
+  void RemoveTarget6(engine::GameObject& strawberry);
+  // Level type 7: the last fish of a fish box.
+  void CheckRemoveTarget7(CandyObj& candy);
+  // Level type 8: a bread baked, while the target is not complete.
+  void CheckRemoveTarget8(CandyObj& candy);
+  // Level type 11: a candy of the target colour, while the target is not complete.
+  void CheckRemoveTarget11(CandyObj& candy);
+  // The sprites of the target icons flown, in order (the flights themselves are not drawn yet).
+  std::vector<std::string> targetIcons;
+
   // Start of the last collectable's flight to the target counter.
   std::shared_ptr<engine::Sprite> collectFlyPicture;
   engine::Vec3 collectFlyFrom{};
 
   void OnCreate() override;
   bool WantsUpdate() const override { return false; }
+
+ private:
+  void CountTarget(const std::string& icon);
 };

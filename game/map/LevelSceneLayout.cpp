@@ -29,12 +29,14 @@
 #include "game/map/MapControl.h"
 #include "game/map/MapScrollViewItem.h"
 #include "game/map/NestedScrollRect.h"
+#include "game/meta/ADSWindow.h"
 #include "game/meta/BuyLivesWindow.h"
 #include "game/meta/LevelChestTipWindow.h"
 #include "game/meta/RateUsWindow.h"
 #include "game/meta/SettingWindow.h"
 #include "game/meta/ShopGold.h"
 #include "game/meta/ShopPakage.h"
+#include "game/meta/SigninWindow.h"
 #include "game/meta/StarChestTipWindow.h"
 #include "game/social/LeaderboardManager.h"
 #include "game/social/TeamManager.h"
@@ -554,6 +556,8 @@ void RegisterLevelSceneTemplates(engine::Assets& assets) {
   RegisterSettingWindowTemplate(assets);
   RegisterStarChestTipWindowTemplate(assets);
   RegisterLevelChestTipWindowTemplate(assets);
+  RegisterSigninWindowTemplate(assets);
+  RegisterADSWindowTemplates(assets);
 #if MATCH3_DEV_TOOLS
   RegisterCDKWindowTemplate(assets);
 #endif

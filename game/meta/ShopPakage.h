@@ -11,6 +11,7 @@ class ShopPakage : public engine::Component {
   int shopType = 0;     // 1: the map's shop page
   bool isGameShopWindow = false;
   int initCalls = 0;
+  bool adsTipHidden = false;
 
   // Fills the row from its ConfigGameShop row.
   void InitPakege(const std::string& name, int type, bool gameShopWindow) {
@@ -19,6 +20,9 @@ class ShopPakage : public engine::Component {
     isGameShopWindow = gameShopWindow;
     ++initCalls;
   }
+
+  // Hides the row's no-adverts badge (adverts are removed).
+  void HideAdsTip() { adsTipHidden = true; }
 
   bool WantsUpdate() const override { return false; }
 };

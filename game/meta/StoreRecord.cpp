@@ -1,10 +1,21 @@
 #include "game/meta/StoreRecord.h"
 
-#include "engine/Engine.h"
+#include "game/framework/core/EngineLocal.h"
+
+namespace {
+
+struct StoreKey {
+  std::optional<std::string> key;
+};
+
+}  // namespace
 
 std::string StorePublicKey() {
-  return engine::Current().settings().GetString(kStorePublicKeySetting, kDefaultStorePublicKey);
+  const StoreKey& s = EngineLocal<StoreKey>();
+  return s.key ? *s.key : std::string(kDefaultStorePublicKey);
 }
+
+void SetStorePublicKey(std::string publicKeyBase64) { EngineLocal<StoreKey>().key = std::move(publicKeyBase64); }
 
 std::optional<platform::PurchaseRecord> ReadSignedPurchase(std::string_view text) {
   auto record = platform::PurchaseRecord::Parse(text);

@@ -1,7 +1,56 @@
 #include "game/sdk/AdsSdkMgr.h"
 
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
 #include "game/framework/core/EngineLocal.h"
+#include "game/meta/RewardManager.h"
 
 AdsSdkMgr* AdsSdkMgr::Instance() { return StaticInstance<AdsSdkMgr>::Get(); }
 
 void AdsSdkMgr::OnCreate() { StaticInstance<AdsSdkMgr>::Set(this); }
+
+const std::map<EMAdLocaltion, AdsSdkMgr::Payout>& AdsSdkMgr::Payouts() {
+  static const std::map<EMAdLocaltion, Payout> table = [] {
+    std::map<EMAdLocaltion, Payout> t;
+    t[EMAdLocaltion::signday] = [] {
+      if (RewardManager* hub = RewardManager::Instance()) hub->SigninReward(true);
+    };
+    for (int step = 1; step <= 3; ++step)
+      for (int group = 1; group <= 3; ++group)
+        t[AdsWindowsLocaltion(step, group)] = [] {
+          if (RewardManager* hub = RewardManager::Instance()) hub->ADSReward();
+        };
+    return t;
+  }();
+  return table;
+}
+
+void AdsSdkMgr::ShowRewardVideo(EMAdLocaltion location) {
+  if (!engine().app().isMobile()) return;
+  if (video_.running()) {
+    engine::LogWarning("AdsSdkMgr::ShowRewardVideo(): a video is playing; " + ::ToString(location) + " dropped");
+    return;
+  }
+  ADLocaltion = location;
+  video_ = engine::StartSequence(*this, PlayVideo());
+}
+
+engine::Sequence AdsSdkMgr::PlayVideo() {
+  co_await engine::WaitForSeconds(kVideoSeconds);
+  bool paid = true;
+  if (!answers_.empty()) {
+    paid = answers_.front();
+    answers_.pop_front();
+  }
+  if (paid) OnRewardVideoRewardCallback(EMADPlatform::zovana);
+}
+
+void AdsSdkMgr::OnRewardVideoRewardCallback(EMADPlatform) {
+  const auto it = Payouts().find(ADLocaltion);
+  if (it == Payouts().end()) {
+    engine::LogError("未知广告播放位置" + ::ToString(ADLocaltion));
+    return;
+  }
+  it->second();
+}

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,42 @@ class AliyunLog : public Singleton<AliyunLog> {
   const std::vector<EMTeamType>& TeamLogs() const { return teamLogs_; }
   const std::vector<EMTeamRankType>& TeamRankLogs() const { return teamRankLogs_; }
 
+  // The advert and goods lines, kept the same way.
+  struct AdsCall {
+    EMADType type;
+    EMAdLocaltion localtion;
+    EMADState state;
+    EMADPlatform platform;
+    bool operator==(const AdsCall&) const = default;
+  };
+  struct PropCall {
+    EMPropsGetLocaltion getLocaltion;
+    EMUsePropLocaltion useLocation;
+    int propid;  // reward id: 1-6 boosters, 7 lives, 8 coins
+    int number;
+    bool isAdd;  // gained, else spent
+    bool operator==(const PropCall&) const = default;
+  };
+  void AdsLog(EMADType type, EMAdLocaltion localtion, EMADState state, EMADPlatform platform) {
+    adsLogs_.push_back({type, localtion, state, platform});
+  }
+  // Also tells the goods observer: "goods <where> <id> <n> gained" (where: the gain's place) or "... spent"
+  // (the spending's place).
+  void PropLog(EMPropsGetLocaltion getLocaltion, EMUsePropLocaltion useLocation, int propid, int number, bool isAdd);
+  const std::vector<AdsCall>& AdsLogs() const { return adsLogs_; }
+  const std::vector<PropCall>& PropLogs() const { return propLogs_; }
+  void SetGoodsObserver(std::function<void(const std::string&)> observer) { goodsObserver_ = std::move(observer); }
+  // A purchase line is also written to the game's log as "purchase <state> <sku> <amount>" (a headless run
+  // prints it).
+  struct PurchaseLine {
+    std::string skuid;
+    EMPurchaseState state;
+    std::string strMoney;
+    bool operator==(const PurchaseLine&) const = default;
+  };
+  void PurchaseLog(const std::string& skuid, EMPurchaseState state, const std::string& strMoney);
+  const std::vector<PurchaseLine>& PurchaseLogs() const { return purchaseLogs_; }
+
   // The send step. Until the lines go out through the Android layer's cloud-log call they are kept here,
   // the latest kMaxKeptLines of them.
   void AddAliEvent(const std::string& strLog);
@@ -39,4 +76,8 @@ class AliyunLog : public Singleton<AliyunLog> {
   std::vector<std::pair<EMEventType, EMEventState>> eventLogs_;
   std::vector<EMTeamType> teamLogs_;
   std::vector<EMTeamRankType> teamRankLogs_;
+  std::vector<AdsCall> adsLogs_;
+  std::vector<PropCall> propLogs_;
+  std::function<void(const std::string&)> goodsObserver_;
+  std::vector<PurchaseLine> purchaseLogs_;
 };

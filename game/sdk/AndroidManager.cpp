@@ -12,7 +12,6 @@
 #include "game/gamedata/ConfigTables.h"
 #include "game/gamedata/UserData.h"
 #include "game/meta/CorvelGameSDKMgr.h"
-#include "game/meta/StoreRecord.h"
 #include "game/sdk/AliyunLog.h"
 #include "platform/CloudAppCore.h"
 #include "platform/NativeBridge.h"
@@ -213,23 +212,6 @@ int32_t AndroidManager::GetNowTime() { return static_cast<int32_t>(std::stoll(Ge
 std::string AndroidManager::GetTimeyyyyMMddBySecond(int64_t s) { return Date(engine::CivilFromUnixSeconds(s)); }
 
 std::string AndroidManager::GetNowTime_Day() { return Date(Eng().clock().LocalNow()); }
-
-// --- purchase results ---
-
-void AndroidManager::onPurchaseSuccess(const std::string& record) {
-  engine::LogMessage("AndroidManager::onPurchaseSuccess(): " + SkuForLog(record));
-  results_.push_back({PurchaseResult::Kind::Success, record});
-}
-
-void AndroidManager::onPurchaseFail(const std::string& sku) {
-  engine::LogMessage("AndroidManager::onPurchaseFail(): " + SkuForLog(sku));
-  results_.push_back({PurchaseResult::Kind::Fail, sku});
-}
-
-void AndroidManager::onPurchaseError(const std::string& sku) {
-  engine::LogMessage("AndroidManager::onPurchaseError(): " + SkuForLog(sku));
-  results_.push_back({PurchaseResult::Kind::Error, sku});
-}
 
 bool AndroidManager::OnMessage(const std::string& method, const std::string& /*argument*/) {
   // The Android layer's set-up reports; nothing follows from them.

@@ -7,6 +7,19 @@
 // Events: a once-event goes out at most once per install ("UserData"/<name> false once sent), a normal event
 // every time. While the core is not ready or the device is offline an event is counted in the settings store
 // under its name; SendEventQueue replays the counts of two fixed lists when the core becomes ready.
+//
+// Purchases (AndroidManagerPurchase.cpp). Pay starts a payment; every success, whatever its route, brings
+// onPurchaseSuccess the store's signed record, which is:
+//   1. verified: it parses, carries the store's signature, is purchased, has an order id, and its SKU names a
+//      shop row (IosID on iOS, GoogleID elsewhere); else it is refused (logged by order id), neither credited
+//      nor acknowledged;
+//   2. credited once: an order id already in the ledger (record table "PurchaseOrders") credits nothing;
+//      otherwise the totals, advert removal, unlimited time, boosters and coins (for the piggy bank its saved
+//      coins, the bank emptied and locked) and the ledger entry are saved as one group of the record store, so
+//      that a kill leaves all of it or none;
+//   3. shown: the purchase and goods lines, the first-purchase events and the windows; on the map the coins
+//      fly in without being added again;
+//   4. acknowledged to the store by its order id (a ledgered order only this), once the group is on disk.
 
 #include <array>
 #include <atomic>
@@ -19,6 +32,7 @@
 #include "engine/Messages.h"
 #include "engine/Object.h"
 #include "engine/Sequence.h"
+#include "game/sdk/ShopType.h"
 
 namespace platform {
 class Activity;
@@ -73,15 +87,25 @@ class AndroidManager : public engine::Component, public engine::MessageReceiver 
   static std::string GetTimeyyyyMMddBySecond(int64_t s);
   static std::string GetNowTime_Day();
 
-  // --- purchase results (the payment SDK's slots and the store bridge) ---
-  // Until purchases are fulfilled they are only recorded, in arrival order. Nothing of a record is logged.
+  // --- purchases ---
+  static constexpr std::string_view kPurchaseOrdersTable = "PurchaseOrders";
+  static constexpr double kPayEndSeconds = 2;
+
+  // The origin of the latest Pay; it only picks how bought coins are shown.
+  ShopType type = ShopType::MainShop;
+  // Starts a payment of `skuid`: through the store on Android, through IOSManager on iOS. Elsewhere a
+  // developer build simulates it (PayEnd); a release build refuses it (logged).
+  void Pay(const std::string& skuid, ShopType type);
+  // A developer build's simulated payment: after 2 s of game time, a record signed by the store stand-in.
+  engine::Sequence PayEnd(std::string skuid);
+  void onPurchaseSuccess(const std::string& record);
+  void onPurchaseFail(const std::string& sku);
+  void onPurchaseError(const std::string& sku);
+  // Every result received, in arrival order (nothing of a record is logged).
   struct PurchaseResult {
     enum class Kind { Success, Fail, Error } kind;
     std::string text;  // the signed record for a success, the SKU otherwise
   };
-  void onPurchaseSuccess(const std::string& record);
-  void onPurchaseFail(const std::string& sku);
-  void onPurchaseError(const std::string& sku);
   const std::vector<PurchaseResult>& PurchaseResults() const { return results_; }
 
   bool OnMessage(const std::string& method, const std::string& argument) override;
@@ -96,6 +120,8 @@ class AndroidManager : public engine::Component, public engine::MessageReceiver 
   bool NormalEvent(const std::string& e);
   bool Ready() const;
   void PurchaseSetUp();
+  // Pay's branch on a platform with no store: starts PayEnd in a developer build; false in a release build.
+  bool StartPayEnd(const std::string& skuid);
   void StartLaunchDay();
 
   std::vector<PurchaseResult> results_;

@@ -17,6 +17,7 @@
 #include "game/board_rules/Layers.h"
 #include "game/framework/audio/AudioPlayManager.h"
 #include "game/framework/tables/DataManage.h"
+#include "game/level/GameScene.h"
 
 namespace testsupport {
 
@@ -104,14 +105,16 @@ std::string TestGameObjTable() {
       "key,id,s_ResName,s_EditResName,s_ResName2,b_Change,b_Drop,b_ByGroundRemove,"
       "b_RemoveByGroundSkill,b_RemoveBySkill,i_Function,s_NextLevelKey,s_Anim,s_SoundName\n"
       "string,int,string,string,string,string,string,string,string,string,int,string,string,string\n";
+  // hits: b_ByGroundRemove, b_RemoveByGroundSkill, b_RemoveBySkill. Candies and the colour bomb are not hit
+  // from beside, as in the shipped table; the other pieces are, by any cause but a line special.
   auto row = [&t](const std::string& key, int id, const char* change, const char* drop, int function,
-                  const std::string& anim = "") {
-    t += key + "," + std::to_string(id) + ",candy_" + key + ",,," + change + "," + drop + ",1,0,1," +
+                  const std::string& anim = "", const char* hits = "1,0,1") {
+    t += key + "," + std::to_string(id) + ",candy_" + key + ",,," + change + "," + drop + "," + hits + "," +
          std::to_string(function) + ",," + anim + ",\n";
   };
   const char* colours[] = {"A", "B", "C", "D", "E", "F"};
-  for (int i = 0; i < 6; ++i) row(colours[i], i, "1", "1", 0);
-  row("G", 6, "1", "1", 0);
+  for (int i = 0; i < 6; ++i) row(colours[i], i, "1", "1", 0, "", "0,0,1");
+  row("G", 6, "1", "1", 0, "", "0,0,1");
   for (int i = 1; i <= 4; ++i) row("S" + std::to_string(i), 6 + i, "0", "0", 0);
   for (int i = 1; i <= 4; ++i) row("Z" + std::to_string(i), 20 + i, "0", "0", 0);
   row("Y1", 31, "0", "0", 1);
@@ -302,10 +305,22 @@ void ScriptedBoardFixture::Record() {
       if (old == seen_.end() || old->state != piece->state)
         timeline_.push_back({now, piece->key + " (" + std::to_string(r) + ", " + std::to_string(c) + ") " +
                                       CandyStateName(piece->state)});
-      next.push_back({engine::Handle<Candy>(piece), recycle, piece->state});
+      next.push_back({engine::Handle<Candy>(piece), recycle, piece->state, piece->key, r, c});
     }
   }
+  // A piece that left the board (or went back to its pool) since the last record.
+  for (const Seen& old : seen_) {
+    const auto still = std::find_if(next.begin(), next.end(), [&](const Seen& s) {
+      return s.piece.get() == old.piece.get() && old.piece.get() && s.recycle == old.recycle;
+    });
+    if (still == next.end())
+      timeline_.push_back({now, old.key + " (" + std::to_string(old.row) + ", " + std::to_string(old.col) + ") gone"});
+  }
   seen_ = std::move(next);
+  if (const GameScene* scene = GameScene::Instance(); scene && scene->toScore != lastScore_) {
+    lastScore_ = scene->toScore;
+    timeline_.push_back({now, "score " + std::to_string(lastScore_)});
+  }
   if (b->delayTime != lastHold_) {
     lastHold_ = b->delayTime;
     timeline_.push_back({now, "hold until " + std::to_string(lastHold_)});

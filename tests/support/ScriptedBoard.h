@@ -1,7 +1,7 @@
 #pragma once
 // The scripted board: a level written as text, built by GameManage::InitGame from an in-memory level file,
 // stepped in 1/60 s frames until it settles, and printed back in the same codes, with a timeline in engine
-// time of piece states, holds, sounds and camera shakes.
+// time of piece states, pieces gone from the board, holds, sounds, camera shakes and the level score.
 //
 // A layer is rows top first, cells separated by blanks, in the level file's codes. Short forms: obj "A" is
 // "A#1#0", "A#2" is "A#2#0", "." is "@#1#0" (no preset piece); floor "N" is "N#0#0", "N#0" is "N#0#0";
@@ -100,6 +100,9 @@ class ScriptedBoardFixture : public FrameworkFixture {
     engine::Handle<Candy> piece;
     uint64_t recycle;
     CandyState state;
+    std::string key;
+    int row = 0;
+    int col = 0;
   };
   void Record();
   std::vector<Seen> seen_;
@@ -107,6 +110,7 @@ class ScriptedBoardFixture : public FrameworkFixture {
   double lastHold_ = 0;
   size_t soundsSeen_ = 0;
   size_t shakesSeen_ = 0;
+  int lastScore_ = 0;
 };
 
 template <class B>

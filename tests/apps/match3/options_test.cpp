@@ -60,9 +60,6 @@ TEST(CommandLine, BadValuesAndUnknownOptionsExitTwoWithOneLineNamingTheOptionAnd
       {Split("--seed 4294967296"), seed + "\"4294967296\""},
       {Split("--change-scene Nowhere"), scene + "\"Nowhere\""},
       {Split("--change-scene LoadingScene"), scene + "\"LoadingScene\""},
-      {Split("--press LevelSceneBtn.Nothing"),
-       "--press takes LevelSceneBtn. followed by a handler of the map's buttons (PlayGame, ClickShop, ...), not "
-       "\"LevelSceneBtn.Nothing\""},
       {Split("--store success,maybe"),
        "--store takes answers separated by commas: success, cancel, failure, error, pending, duplicate or forged, "
        "not \"success,maybe\""},
@@ -81,6 +78,22 @@ TEST(CommandLine, BadValuesAndUnknownOptionsExitTwoWithOneLineNamingTheOptionAnd
     EXPECT_EQ(cl.exitCode, 2) << c.err;
     EXPECT_EQ(cl.err, "match3: " + c.err + "\n");
     EXPECT_EQ(cl.out, "") << c.err;
+  }
+}
+
+// The refusal lists every name --press takes, map buttons and window buttons alike.
+TEST(CommandLine, AnUnknownPressExitsTwoWithTheListOfPresses) {
+  for (std::string_view bad :
+       {"LevelSceneBtn.Nothing", "SigninWindow.Nothing", "Nowhere.OnClickSignin", "OnClickSignin", "SigninWindow."}) {
+    const match3app::CommandLine cl = ParseCommandLine({"--press", bad});
+    EXPECT_FALSE(cl.options) << bad;
+    EXPECT_EQ(cl.exitCode, 2) << bad;
+    EXPECT_TRUE(cl.err.starts_with("match3: --press takes a map button or a window's button: LevelSceneBtn."))
+        << cl.err;
+    EXPECT_TRUE(cl.err.ends_with(", not \"" + std::string(bad) + "\"\n")) << cl.err;
+    for (std::string_view listed : {"LevelSceneBtn.PlayGame", "SigninWindow.OnClickSignin", "SigninWindow.OnClickAD",
+                                    "ADSWindow.OnClickFreeADS", "ADSWindow.OnClickClose"})
+      EXPECT_NE(cl.err.find(listed), std::string::npos) << listed;
   }
 }
 
@@ -124,14 +137,17 @@ TEST(CommandLine, GoodValuesAreTakenAsGiven) {
   }
   const match3app::CommandLine all = ParseCommandLine(
       Split("--seed 4294967295 --data /tmp/m3 --dev --accept-privacy --change-scene GameScene --change-scene "
-            "LevelScene --seed 0 --store pending,success --press LevelSceneBtn.PlayGame"));
+            "LevelScene --seed 0 --store pending,success --press LevelSceneBtn.PlayGame --press SigninWindow.OnClickAD "
+            "--press "
+            "LevelSceneBtn.ClickShop"));
   ASSERT_TRUE(all.options) << all.err;
   EXPECT_EQ(all.options->seed, 0u);  // the last one counts
   EXPECT_EQ(all.options->dataDir, "/tmp/m3");
   EXPECT_TRUE(all.options->development);
   EXPECT_TRUE(all.options->acceptPrivacy);
   EXPECT_EQ(all.options->changes, (std::deque<std::string>{"GameScene", "LevelScene"}));
-  EXPECT_EQ(all.options->presses, (std::deque<std::string>{"PlayGame"}));
+  EXPECT_EQ(all.options->presses,
+            (std::deque<std::string>{"LevelSceneBtn.PlayGame", "SigninWindow.OnClickAD", "LevelSceneBtn.ClickShop"}));
   EXPECT_EQ(all.options->store,
             (std::vector<platform::StoreAnswer>{platform::StoreAnswer::Pending, platform::StoreAnswer::Success}));
 }

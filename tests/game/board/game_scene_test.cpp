@@ -86,7 +86,8 @@ TEST_F(GameSceneTest, ATypeFourTargetPieceAtRestBelowTheCollectionRowIsCountedAn
     EXPECT_EQ(scene.iTargetNum, c.counted ? 1 : 0) << c.what;
     EXPECT_EQ(scene.iTargetMoveNum, c.counted ? 1 : 0) << c.what;
     EXPECT_EQ(board().bCheckCreateTarget, c.counted) << c.what;
-    EXPECT_EQ(piece.state, c.counted ? CandyState::WaitRemove : CandyState::None) << c.what;
+    // A counted piece is marked and its removal has begun (it leaves after 0.5 s).
+    EXPECT_EQ(piece.state, c.counted ? CandyState::Remove : CandyState::None) << c.what;
     // A new effect of that name on the collection row, in the piece's column.
     auto named = [&](std::string_view name) {
       for (engine::Transform* t : fxParent.transform().children())

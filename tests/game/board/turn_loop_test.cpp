@@ -187,7 +187,8 @@ TEST_F(TurnLoopTest, TheComboBannerIsAskedOncePerValidSwapAndNeverForARefusedOne
   EXPECT_EQ(Calls("GameSceneFX::PlayCombo"), CallList{});
   ValidSwap();
   RunUntil(eng().clock().time() + 0.5);
-  EXPECT_EQ(Calls("GameSceneFX::PlayCombo"), (CallList{"GameSceneFX::PlayCombo 1"}));
+  // The swap sets the cascade counter to 1 and its one removal pass raises it.
+  EXPECT_EQ(Calls("GameSceneFX::PlayCombo"), (CallList{"GameSceneFX::PlayCombo 2"}));
 }
 
 TEST_F(TurnLoopTest, TheSwapCompleteHookCheersAtThreeMovesAndForSkillSwaps) {

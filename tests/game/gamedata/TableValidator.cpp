@@ -10,6 +10,7 @@
 #include "engine/Skeleton.h"
 #include "game/gamedata/ConfigTables.h"
 #include "tests/game/gamedata/BoardTableRules.h"
+#include "tests/game/gamedata/RewardTableRules.h"
 #include "tests/game/gamedata/ShopTableRules.h"
 
 namespace tablecheck {
@@ -106,6 +107,7 @@ std::map<std::string_view, TableRules> BuildRules() {
 
   AddBoardTableRules(r);
   AddShopTableRules(r);
+  AddRewardTableRules(r);
   return r;
 }
 

@@ -14,6 +14,7 @@
 #include "game/framework/records/RecordManager.h"
 #include "game/gamedata/UserDataDifficult.h"
 #include "game/level/GameScene.h"
+#include "game/meta/UserPurchaseData.h"
 #include "game/social/FacebookManager.h"
 #include "tests/game/gamedata/PlayerStateFixture.h"
 
@@ -366,6 +367,27 @@ TEST_F(DailyKeysTest, OtherDatesArePrunedAtStartTodaysKept) {
   EXPECT_TRUE(wins.Contains("Win_notadate"));
   EXPECT_TRUE(wins.Contains("Win_03_7"));
   EXPECT_FALSE(RecordManager::GetData("UserPurchaseData").Contains("TodayWinNum_3_6"));
+}
+
+TEST_F(DailyKeysTest, ThePurchaseDatasDatedKeysArePrunedItsTotalsKept) {
+  StartOn(2026, 3, 6);
+  UserPurchaseData::Instance().AddTodayTipNum();
+  UserPurchaseData::Instance().SetBuyGiftBagByID(2);
+  UserPurchaseData::Instance().SetTodayGiftBagID(5);
+  UserPurchaseData::Instance().AddPurchaseNum(4.99f);
+  UserPurchaseData::Instance().SetPurchase10Above();
+  StartOn(2026, 3, 7);
+  UserPurchaseData& data = UserPurchaseData::Instance();  // the new start's
+  const RecordTable& table = RecordManager::GetData(UserPurchaseData::kRecordTable);
+  for (const char* key : {"TodayTipNum_3_6", "TodayBuyGiftBag_3_6", "TodayGiftBagID_3_6"})
+    EXPECT_FALSE(table.Contains(key)) << key;
+  EXPECT_EQ(data.GetTodayTipNum(), 0);
+  EXPECT_FALSE(data.GetTodayBuyGiftBag());
+  EXPECT_EQ(data.GetTodayGiftBagID(), 0);
+  EXPECT_TRUE(data.GetBuyGiftBagByID(2));
+  EXPECT_EQ(data.GetNowGiftBagID(), 5);
+  EXPECT_FLOAT_EQ(data.GetPurchaseNum(), 4.99f);
+  EXPECT_TRUE(data.GetPurchase10Above());
 }
 
 TEST_F(DailyKeysTest, ACountOfThisDateAYearAgoReadsAsZero) {

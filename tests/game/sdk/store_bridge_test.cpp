@@ -196,21 +196,24 @@ TEST_F(StoreBridgeTest, NoLogHoldsARecordOrASignature) {
   Frames(3);
   CorvelGameSDKMgr::Instance()->Pay("match3.coins.5");
   Frames(3);
-  eng().SendAppFocus(true);  // the unacknowledged one comes again
-  Frames(2);
   const auto& results = android().PurchaseResults();
-  ASSERT_EQ(results.size(), 4u);  // the duplicate twice, the forged one, the one that came again
+  ASSERT_EQ(results.size(), 3u);  // the duplicate twice, the forged one
   // A record sent where a price belongs is not logged either.
   Post("GoogleIAP", "JavaCallGetPrice", results[0].text);
   Post("GoogleIAP", "JavaCallGetPrice", results[0].text + "*0.99");
   Post("GoogleIAP", "JavaCallGetPrice", "match3.coins.1*" + results[2].text);
+  auto forged = platform::PurchaseRecord::Parse(results[2].text);
+  ASSERT_TRUE(forged);
   for (const auto& r : results) {
     ASSERT_EQ(r.kind, AndroidManager::PurchaseResult::Kind::Success);
     auto record = platform::PurchaseRecord::Parse(r.text);
     ASSERT_TRUE(record);
     for (const auto& line : logs()) {
       EXPECT_EQ(line.message.find(record->signature), std::string::npos) << line.message;
-      EXPECT_EQ(line.message.find(record->orderId), std::string::npos) << line.message;
+      // An order id shows only where a purchase is refused.
+      if (!line.message.starts_with("purchase refused, order " + forged->orderId + ":")) {
+        EXPECT_EQ(line.message.find(record->orderId), std::string::npos) << line.message;
+      }
     }
   }
   EXPECT_TRUE(ReadSignedPurchase(results[0].text));
@@ -218,7 +221,8 @@ TEST_F(StoreBridgeTest, NoLogHoldsARecordOrASignature) {
   EXPECT_TRUE(Logged("AndroidManager::onPurchaseSuccess(): match3.pack.super"));
 }
 
-TEST_F(StoreBridgeTest, TheStoresPublicKeyComesFromTheSetting) {
+// The player's settings file can be edited: a key planted there must not let the player's own records pass.
+TEST_F(StoreBridgeTest, TheStoresPublicKeyIsTheBuildsNotTheSettings) {
   Boot();
   store().SetAnswerDelay(0);
   store().DeliverRecord("match3.coins.1");
@@ -226,14 +230,20 @@ TEST_F(StoreBridgeTest, TheStoresPublicKeyComesFromTheSetting) {
   const std::string record = android().PurchaseResults().back().text;
   EXPECT_EQ(StorePublicKey(), kDefaultStorePublicKey);
   EXPECT_TRUE(ReadSignedPurchase(record));
-  platform::ed25519::Seed other{};
-  other[3] = 1;
-  eng().settings().SetString(kStorePublicKeySetting, platform::ed25519::PublicKeyBase64(other));
-  EXPECT_FALSE(ReadSignedPurchase(record));
-  store().SetSigningSeed(other);
+
+  platform::ed25519::Seed player{};
+  player[3] = 1;
+  eng().settings().SetString("StorePublicKey", platform::ed25519::PublicKeyBase64(player));
+  store().SetSigningSeed(player);
   store().DeliverRecord("match3.coins.1");
   Frames(1);
+  EXPECT_FALSE(ReadSignedPurchase(android().PurchaseResults().back().text));
+  EXPECT_TRUE(ReadSignedPurchase(record));
+
+  // A build for another store is given its key in code.
+  SetStorePublicKey(platform::ed25519::PublicKeyBase64(player));
   EXPECT_TRUE(ReadSignedPurchase(android().PurchaseResults().back().text));
+  EXPECT_FALSE(ReadSignedPurchase(record));
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// The window buttons a headless run can tap by name ("SigninWindow.OnClickSignin"): each entry names a
+// window, the handler its button runs and where the button is. A window adds its buttons with one line each
+// in WindowPresses.cpp.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Object.h"
+
+class UIWindowBase;
+
+struct WindowPress {
+  std::string_view window;
+  std::string_view handler;
+  // The button of the open window, or null when that window shows none now.
+  engine::GameObject* (*button)(UIWindowBase& window);
+
+  std::string Name() const { return std::string(window) + "." + std::string(handler); }
+};
+
+const std::vector<WindowPress>& WindowPresses();
+// The entry of "Window.Handler", or null.
+const WindowPress* FindWindowPress(std::string_view name);
+
+enum class PressResult { Waiting, Tapped, NoButton };
+// Taps the entry's button once its window is open and on top of its layer; Waiting until then.
+PressResult TapWindowPress(const WindowPress& press);
