@@ -120,12 +120,9 @@ std::string Problem(const fs::path& dir) {
 }  // namespace
 
 std::string Usage() {
-  return "usage: match3 [--frames N | --seconds S] [--fixed-step] [--data DIR] [--seed N] [--dev]
-"
-         "              [--accept-privacy] [--change-scene NAME]... [--store ANSWER,...]
-"
-         "              [--press LevelSceneBtn.HANDLER | --press WINDOW.HANDLER]... | --help
-"
+  return "usage: match3 [--frames N | --seconds S] [--fixed-step] [--data DIR] [--seed N] [--dev]\n"
+         "              [--accept-privacy] [--change-scene NAME]... [--store ANSWER,...]\n"
+         "              [--press LevelSceneBtn.HANDLER | --press WINDOW.HANDLER]... | --help\n"
          "  --frames N           run N frames (at 60 frames a second) and quit; N from 0 to " +
          std::to_string(kMaxFrames) +
          " (one day)\n"
