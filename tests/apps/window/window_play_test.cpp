@@ -124,6 +124,12 @@ class WindowPlayTest : public testsupport::TurnLoopFixture {
     return tex->GetPixel(tex->width / 2, tex->height / 2);
   }
 
+  // The underframe tile's centre: an empty cell that is not a hole.
+  Color TileColour() {
+    auto tex = eng().assets().LoadTexture("GameScene/GameObj/Element/Cell/game_underframe_1");
+    return tex && tex->readable ? tex->GetPixel(tex->width / 2, tex->height / 2) : Color::Clear();
+  }
+
   std::unique_ptr<engine::Window> window_;
 };
 
@@ -144,7 +150,8 @@ TEST_F(WindowPlayTest, AMouseDragOfFortyOnePixelsSwapsAndUpwardsReachesTheNextRo
   EXPECT_TRUE(CandyChange::Instance().isSwitch);
   EXPECT_EQ(CandyChange::Instance().ChangeCandy, right);
   SdlRelease(2, 1);
-  EXPECT_EQ(Print("obj"), Normalise("C D C D E\nB A A A F\nD C . C E\nE F E F D\n"));
+  EXPECT_EQ(board().GetCandy(2, 0), right);  // the B, moved left; the three A's it lined up are gone
+  EXPECT_EQ(Print("obj").substr(0, 20), Normalise("C D C D E\nB . . . F\n"));
 
   // Up on the screen (SDL's y falls) reaches row + 1; 40 px reaches nothing.
   const Vec2 start = ScreenOf(1, 1);
@@ -159,7 +166,9 @@ TEST_F(WindowPlayTest, AMouseDragOfFortyOnePixelsSwapsAndUpwardsReachesTheNextRo
 
 TEST_F(WindowPlayTest, ThePictureShowsTheModelAtEveryCellCentre) {
   StartAndWait(Layout());
-  Settle();
+  // After a swap that removes three pieces, so that moved pieces and emptied cells are checked too.
+  SdlDrag(2, 0, 41, 0);
+  SdlRelease(2, 1);
   WindowFrame();
   const Color background = engine::Camera::Main()->backgroundColor;
   int checked = 0;
@@ -169,7 +178,8 @@ TEST_F(WindowPlayTest, ThePictureShowsTheModelAtEveryCellCentre) {
       const Vec2 at = CellScreen(row, col);
       const Color got = window_->draw().PixelAt(static_cast<int>(at.x), static_cast<int>(at.y));
       Candy* piece = board().GetCandy(row, col);
-      const Color want = piece ? PieceColour(piece->candyType) : background;
+      const bool hole = row == 1 && col == 2;  // counted from the bottom row
+      const Color want = piece ? PieceColour(piece->candyType) : hole ? background : TileColour();
       EXPECT_TRUE(Near(got, want)) << "got " << Describe(got) << " want " << Describe(want);
       ++checked;
     }
