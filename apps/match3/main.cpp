@@ -29,6 +29,7 @@
 #include "game/map/LevelScene.h"
 #include "game/map/LevelSceneBtn.h"
 #include "game/meta/PrivacyPolicyWindow.h"
+#include "game/meta/TreasureChestWindow.h"
 #include "game/sdk/AliyunLog.h"
 #include "platform/SimulatedStore.h"
 
@@ -173,6 +174,7 @@ int main(int argc, char** argv) {
   };
   InstallGame(eng);
   // Each goods line of the analytics log, as it is recorded.
+  TreasureChestWindow::OnDraw() = [&](const std::string& line) { std::cout << player.Stamp() << line << std::endl; };
   AliyunLog::Instance().SetGoodsObserver(
       [&](const std::string& line) { std::cout << player.Stamp() << line << std::endl; });
   if (opts.store)
