@@ -25,8 +25,8 @@ using engine::Vec2;
 using testsupport::BoardLayout;
 
 // Rows top first as written (the board counts its rows from the bottom: the second row is row 2); the A at
-// (2, 0) dragged right makes "B A A A"; X is a hole. The refill list is fixed, so the board
-// that falls in is always the same.
+// (2, 0) dragged right makes "B A A A"; X is a hole. The refill list is fixed, so the pieces that fall in are
+// always the same.
 constexpr const char* kBoard =
     "C D C D E\n"
     "A B A A F\n"
@@ -150,8 +150,9 @@ TEST_F(WindowPlayTest, AMouseDragOfFortyOnePixelsSwapsAndUpwardsReachesTheNextRo
   EXPECT_TRUE(CandyChange::Instance().isSwitch);
   EXPECT_EQ(CandyChange::Instance().ChangeCandy, right);
   SdlRelease(2, 1);
-  EXPECT_EQ(board().GetCandy(2, 0), right);  // the B, moved left; the three A's it lined up are gone
-  EXPECT_EQ(Print("obj").substr(0, 20), Normalise("C D C D E\nB . . . F\n"));
+  EXPECT_EQ(board().GetCandy(2, 0), right);  // the B, moved left
+  // The three A's it lined up are removed, the pieces above fall and the refill list tops the columns up.
+  EXPECT_EQ(Print("obj"), Normalise("C C E F E\nB D C D F\nD C . C E\nE F E F D\n"));
 
   // Up on the screen (SDL's y falls) reaches row + 1; 40 px reaches nothing.
   const Vec2 start = ScreenOf(1, 1);
@@ -166,7 +167,8 @@ TEST_F(WindowPlayTest, AMouseDragOfFortyOnePixelsSwapsAndUpwardsReachesTheNextRo
 
 TEST_F(WindowPlayTest, ThePictureShowsTheModelAtEveryCellCentre) {
   StartAndWait(Layout());
-  // After a swap that removes three pieces, so that moved pieces and emptied cells are checked too.
+  // After a swap that removes three pieces, so that moved, fallen and refilled pieces are checked too (an
+  // empty cell would show the underframe).
   SdlDrag(2, 0, 41, 0);
   SdlRelease(2, 1);
   WindowFrame();
