@@ -320,7 +320,7 @@ void RegisterMyMapTemplates(engine::Assets& assets) {
       map.mapSprites[k] = eng.assets().LoadSprite("LevelScene/MyMap/map_" + std::to_string(k));
     map.mapBgImg = &bg;
     map.birdRtf = &birdRect;
-    map.skeletonGraphic = &bird.AddComponent<engine::SkeletonAnimator>("LevelScene/MyMap/bird", "stand", false);
+    map.skeletonGraphic = &bird.AddComponent<engine::SkeletonAnimator>("bird", "stand", false);
     map.scrollRect = &scroll;
     map.rectContent = &contentRect;
     engine::Handle<MyMapManager> self(map);
