@@ -151,6 +151,31 @@ TEST(MyMapScrollRect, OvershootIsDampedByTheRubberFormula) {
         << c.overshoot << " " << c.view << " " << c.elastic << " " << c.above;
 }
 
+TEST_F(AltMapTest, ChunkMapDragsGoFartherAndTheFirstEventStaysPut) {
+  SetPassed(10);
+  BootToMap();
+  MyMapManager& map = Chunk(-1);
+  Frames(1);
+  MyMapScrollRect& scroll = *map.scrollRect;
+  scroll.SetNormalizedPosition({0.5f, 0.5f});
+  scroll.StopMovement();
+  const Vec2 start = scroll.content->anchoredPosition();
+  engine::PointerEventData e;
+  e.position = {360, 640};
+  scroll.OnBeginDrag(e);
+  e.position = {330, 540};
+  scroll.OnDrag(e);  // the first drag event reuses the start
+  EXPECT_EQ(scroll.content->anchoredPosition(), start);
+  scroll.OnDrag(e);
+  EXPECT_NEAR(scroll.content->anchoredPosition().x, start.x - 36, 0.01f);
+  EXPECT_NEAR(scroll.content->anchoredPosition().y, start.y - 120, 0.01f);
+  // Another button does not drag.
+  e.button = engine::PointerButton::Right;
+  e.position = {360, 900};
+  scroll.OnDrag(e);
+  EXPECT_NEAR(scroll.content->anchoredPosition().y, start.y - 120, 0.01f);
+}
+
 TEST_F(AltMapTest, ChunkMapPullsBackToItsTopAndADragStopsIt) {
   SetPassed(10);
   BootToMap();
@@ -175,6 +200,13 @@ TEST_F(AltMapTest, ChunkMapPullsBackToItsTopAndADragStopsIt) {
   scroll.OnEndDrag(e);
   Frames(40);
   EXPECT_EQ(scroll.verticalNormalizedPosition(), 0.5f);
+
+  // Far past either end, a value change puts the map back just past it.
+  for (const float far : {1.6f, -0.7f}) {
+    scroll.SetVerticalNormalizedPosition(far);
+    Frames(1);
+    EXPECT_NEAR(scroll.verticalNormalizedPosition(), far > 0 ? 1.01f : -0.01f, 0.005f) << far;
+  }
 }
 
 TEST_F(AltMapTest, SliceMapStacksSlicesWithNumberedButtons) {
