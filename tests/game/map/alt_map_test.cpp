@@ -227,7 +227,9 @@ TEST_F(AltMapTest, SliceMapStacksSlicesWithNumberedButtons) {
     EXPECT_EQ(slice.transform().Find("bg")->gameObject().GetComponent<engine::RawImage>()->texture()->name,
               "Bg_Clip" + std::to_string(end ? 1 : i % 3 + 1));
     // Hidden slices keep their place; shown ones are lifted by the parallax.
-    if (!slice.activeSelf()) EXPECT_FLOAT_EQ(slice.transform().localPosition().y, 50 + 1100.0f * static_cast<float>(i));
+    if (!slice.activeSelf()) {
+      EXPECT_FLOAT_EQ(slice.transform().localPosition().y, 50 + 1100.0f * static_cast<float>(i));
+    }
     if (end) continue;
     const char* names[] = {"Button3", "Button2", "Button1"};
     for (int b = 0; b < 3; ++b)
