@@ -24,6 +24,8 @@ void GameShopWindow::OnOpen() {
   if (AndroidManager* android = AndroidManager::Instance()) android->SendFirebaseEventNormal("IAP_Shop_Walk");
   AdjustSdkMgr::Instance().AddAdjustEvent(AdjustSdkMgr::EMEventID::IAP_Shop_Walk, 0);
 
+  // The bar's home, measured against the window's size now that the window has it.
+  if (engine::UIRect* top = topImage.get()) top->SetAnchoredPosition({0, 0});
   if (GameEntry::GetFullWindow()) {
     if (engine::UIRect* top = topImage.get()) engine::TweenAnchoredPosition(*top, {0, -150}, 0.01);
     if (engine::UIRect* list = scrollView.get()) list->SetOffsetMax({list->offsetMax().x, -200});
