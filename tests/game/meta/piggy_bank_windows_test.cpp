@@ -72,6 +72,9 @@ TEST_F(PiggyBankWindowsTest, TheWindowShowsTheBalanceTheButtonAndThePigByTheSave
     const int closes = Count(kClose);
     JinzhuWindow& w = OpenBank();
     EXPECT_EQ(w.jinzhuText->text(), std::to_string(c.saved) + "/6000");
+    RecordManager::SaveRecord(UserData::kActivityTable, "JinzhuGold", 100);  // read once per opening
+    Frames(1);
+    EXPECT_EQ(w.jinzhuText->text(), std::to_string(c.saved) + "/6000");
     EXPECT_EQ(w.jinzhuBuyBtn->activeSelf(), c.buyButton);
     EXPECT_EQ(w.jinzhuBuyBtn2->activeSelf(), !c.buyButton);
     EXPECT_FALSE(w.noADS->activeSelf());
