@@ -11,6 +11,8 @@
 #include "game/meta/ShopGold.h"
 #include "game/meta/ShopPakage.h"
 #include "game/meta/SigninWindow.h"
+#include "game/meta/TreasureChestWindow.h"
+#include "game/sdk/AdsSdkMgr.h"
 
 namespace {
 
@@ -37,6 +39,15 @@ engine::GameObject* ShownFreeButton(UIWindowBase& window) {
   for (const auto* b : {&w->freeBtn1, &w->freeBtn2, &w->freeBtn3})
     if (*b && (*b)->activeInHierarchy()) return b->get();
   return nullptr;
+}
+
+// The chest window while its cards fly, its end runs or the offer's video plays: the next button is still to
+// show.
+bool ChestBusy(UIWindowBase& window) {
+  auto* w = dynamic_cast<TreasureChestWindow*>(&window);
+  if (!w) return false;
+  const AdsSdkMgr* ads = AdsSdkMgr::Instance();
+  return (w->clickOpen && !w->playEnd) || w->isShowEnd || (w->isADEnd && ads && ads->IsPlayingVideo());
 }
 
 // Shop rows are pressed by their key ("ShopGold.gold1"): the row of that kind and key in the open shop
@@ -88,6 +99,11 @@ const std::vector<WindowPress>& WindowPresses() {
       {"SigninWindow", "OnClickClose", &Child<kClose>},
       {"ADSWindow", "OnClickFreeADS", &ShownFreeButton},
       {"ADSWindow", "OnClickClose", &Child<kClose>},
+      {"TreasureChestWindow", "OnClickOpen", &Member<TreasureChestWindow, &TreasureChestWindow::clickBtn>, &ChestBusy},
+      {"TreasureChestWindow", "OnClickTopClose", &Member<TreasureChestWindow, &TreasureChestWindow::topCloseBtn>,
+       &ChestBusy},
+      {"TreasureChestWindow", "OnClickADOpen", &Member<TreasureChestWindow, &TreasureChestWindow::clickADBtn>,
+       &ChestBusy},
       {"BuyLivesWindow", "OnClickBuyLife", &Member<BuyLivesWindow, &BuyLivesWindow::MainBtn>},
       {"JinzhuWindow", "BuyJinzhu", &Member<JinzhuWindow, &JinzhuWindow::jinzhuBuyBtn>},
   };
@@ -113,6 +129,7 @@ PressResult TapWindowPress(const WindowPress& press) {
   // GameUI windows have no stack to be on top of.
   if (window->m_UIType != UIType::GameUI && UIManager::UIStackManager().GetLastUI(window->m_UIType) != window)
     return PressResult::Waiting;
+  if (press.busy && press.busy(*window)) return PressResult::Waiting;
   engine::GameObject* button = press.button(*window);
   ButtonAnimation* feel = button && button->activeInHierarchy() ? button->GetComponent<ButtonAnimation>() : nullptr;
   if (!feel) return PressResult::NoButton;

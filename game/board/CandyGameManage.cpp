@@ -9,8 +9,8 @@
 #include "game/board/Candy.h"
 #include "game/board/CandyChange.h"
 #include "game/board/LevelManage.h"
+#include "game/board_rules/DropManage.h"
 #include "game/board_rules/Layers.h"
-#include "game/board_rules/NeighbourTrace.h"
 #include "game/board_rules/RemoveManage.h"
 #include "game/framework/audio/AudioPlayManager.h"
 #include "game/framework/core/EngineLocal.h"
@@ -174,10 +174,6 @@ void CandyGameManage::UpdateStep() {
     if (LevelManage::Instance().iMove == 0) scene->GameOver();
   }
 }
-
-void CandyGameManage::CheckStalemate() { TraceNeighbourCall("CandyGameManage::CheckStalemate"); }
-
-void CandyGameManage::CheckTip() { TraceNeighbourCall("CandyGameManage::CheckTip"); }
 
 // --- board hooks ---
 

@@ -2,15 +2,23 @@
 // The turn loop of a level: on its first frame it chooses and builds the level, takes a life and opens the
 // HUD; then, every frame, it runs the board's phases in a fixed order (busy gate, settings and booster
 // gates, swap input, match detection, gravity at most every 0.02 s, shaken specials, the at-rest checks and
-// the end of a move). It fills the board hooks through which shared board code reaches the level scene, the
-// tutorial and the player state. Takes GameManage's place on the level scene.
+// the end of a move); at rest, the move search, the hint and the reshuffle of a dead board. It fills the
+// board hooks through which shared board code reaches the level scene, the tutorial and the player state.
+// Takes GameManage's place on the level scene.
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "game/board/BoardTypes.h"
 #include "game/board/GameManage.h"
+
+namespace engine {
+class Sequence;
+}
 
 class CandyGameManage : public GameManage {
  public:
@@ -28,6 +36,9 @@ class CandyGameManage : public GameManage {
   engine::Handle<Candy> tempCandy;
   bool checkStalemate = false;
   bool isNone = true;
+  // The moves of the last search, in the order found: [neighbour, piece] for a pair, [move1, move2, piece,
+  // partner] for a line, [move1, move2, piece, partner1, partner2] for a square. Read it right after a search:
+  // the board may change the next frame.
   std::vector<std::vector<Candy*>> canRemoveCandy;
   int removeTypeByCC = 1;
   float skillDelayTime = 2;
@@ -38,9 +49,38 @@ class CandyGameManage : public GameManage {
   void InitEnd();
   // The per-frame step (also run once directly by the tutorial's wait for a settled board).
   void UpdateStep();
-  // Dead-board check and hint: not built yet.
+  // --- move search, hint and reshuffle ---
+  // Deals of one reshuffle before it settles for what it has: a board with no arrangement that has a move
+  // and no ready match would otherwise be dealt again every 0.02 s for ever.
+  static constexpr int kMaxStalemateDeals = 50;
+
+  // The reshuffle's pieces, their cells (x row, y col) and whether no arrangement is accepted yet.
+  std::vector<engine::Handle<Candy>> moveCandy, moveCandy2;
+  std::vector<engine::Vec2> movePos;
+  bool stalemate = false;
+  // Reshuffles that reached kMaxStalemateDeals, and of those the ones that found no arrangement with a
+  // move (the board then waits for a piece to be removed before it reshuffles again). Headless play reads
+  // them: the log is off in release runs.
+  int stalemateCapHits = 0;
+  int stalemateCapNoMove = 0;
+
+  // The move search: fills canRemoveCandy; false for a dead board (no move and more than 7 movable colour
+  // pieces).
+  bool ChekRemoveCandy();
+  void CheckSkillC(Candy* candy);
+  void CheckSkill(Candy* candy);
+  void CandyCanRemove(Candy* candy);
+  void CheckChangeMatch(Candy* move1, Candy* move2, Candy* candy1, Candy* candy2);
+  void CheckChangeMatchF(Candy* move1, Candy* move2, Candy* candy1, Candy* candy2, Candy* candy3);
+  // The piece stands in a ready match of its colour.
+  bool IsMatch3(Candy* candy);
+  // The at-rest checks: the dead-board check at most once a second, the hint at most once every 5 s.
   virtual void CheckStalemate();
   virtual void CheckTip();
+  engine::Sequence GameStalemate();
+  engine::Sequence GameStalemateEnd(float time);
+  // A reshuffle that found no arrangement with a move waits for this before another may start.
+  bool StalemateBlocked() const { return !stalemateBlock_.empty(); }
 
   // --- board hooks ---
   void InitGuidData() override;
@@ -59,6 +99,23 @@ class CandyGameManage : public GameManage {
   bool GetGameWinByChange() override;
   void RefreshTarget1() override;
 
+  // --- pairs of specials (the swap's resolution calls them; candy1 is the dragged piece, in its new cell) ---
+  void RemoveC(Candy* candy1, Candy* candy2) override;
+  void RemoveCC(Candy* candy1, Candy* candy2) override;
+  void RemoveHV(Candy* candy1, Candy* candy2) override;
+  void Remove3HV(Candy* candy1, Candy* candy2) override;
+  void Remove3H(Candy* candy1, Candy* candy2) override;
+  void Remove3V(Candy* candy1, Candy* candy2) override;
+  void RemoveFT(Candy* candy1, Candy* candy2) override;
+  void RemoveTT(Candy* candy1, Candy* candy2) override;
+  void RemoveFF(Candy* candy1, Candy* candy2) override;
+  // The meeting point pos1 (candy1's cell) and the draw-back points move1 and move2.
+  void SetMovePos(Candy& candy1, Candy& candy2);
+  // The meeting point of two colour bombs, half-way, and the pair's direction code (candy2 from candy1).
+  void SetMovePosCenter(Candy& candy1, Candy& candy2);
+  // The piece over every other, shown regardless of the board mask.
+  void SetSortingOrder(Candy& candy);
+
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
@@ -68,5 +125,36 @@ class CandyGameManage : public GameManage {
   // Chooses the level and builds it; false when it cannot be loaded.
   bool StartLevel();
   void LeaveAfterLoadError();
+  // The merge of the seven shared-sequence pairs.
+  void Merge(Candy& candy1, Candy& candy2, SkillType combination);
   bool backToMap_ = false;  // the level could not be loaded; the map is asked for once the cover allows
+
+  // The pieces on the board when a reshuffle gave up without a move; the block lifts once one of them has
+  // left the board.
+  struct PieceUse {
+    engine::Handle<Candy> piece;
+    engine::Handle<PoolObject> pool;
+    uint64_t use = 0;
+    bool pooled = false;
+  };
+  std::vector<PieceUse> stalemateBlock_;
+  bool APieceLeftSinceBlock() const;
+
+  // The board as the running search reads it: the grid's pieces and, worked out on first use, whether a
+  // cell's piece can move and whether the cell lets its piece match. The board does not change during a
+  // search; outside one the pattern tests read the board itself.
+  struct SearchCell {
+    Candy* piece = nullptr;
+    int8_t movable = -1;
+    int8_t matchable = -1;
+  };
+  std::vector<SearchCell> search_;
+  bool searching_ = false;
+  // The lists of the last search's moves, kept for the next one.
+  std::vector<std::vector<Candy*>> spareMoves_;
+  SearchCell* Searched(const Candy& candy);
+  Candy* SearchCandy(int row, int col);
+  bool Movable(Candy& candy);
+  bool Matchable(Candy& candy);
+  void Record(std::initializer_list<Candy*> move);
 };

@@ -13,6 +13,10 @@ class LevelSceneEvent : public engine::Component {
 
   void Init();
   void StarChestAdd();
+  // The chest icons' labels and looks come with the after-win sequence; until then each call is counted.
+  void InitStarBox() { ++initStarBoxCalls; }
+  void InitMagicBox() { ++initMagicBoxCalls; }
+  int initStarBoxCalls = 0, initMagicBoxCalls = 0;
   void PropReward() {}
 
   void OnCreate() override;

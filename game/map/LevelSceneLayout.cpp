@@ -31,12 +31,15 @@
 #include "game/map/NestedScrollRect.h"
 #include "game/meta/ADSWindow.h"
 #include "game/meta/BuyLivesWindow.h"
+#include "game/meta/ChampionLevelTipWindow.h"
 #include "game/meta/LevelChestTipWindow.h"
 #include "game/meta/RateUsWindow.h"
 #include "game/meta/SettingWindow.h"
 #include "game/meta/ShopRows.h"
 #include "game/meta/SigninWindow.h"
 #include "game/meta/StarChestTipWindow.h"
+#include "game/meta/TreasureChestWindow.h"
+#include "game/meta/XianshibaoxiangWindow.h"
 #include "game/social/LeaderboardManager.h"
 #include "game/social/TeamManager.h"
 #if MATCH3_DEV_TOOLS
@@ -549,6 +552,9 @@ void RegisterLevelSceneTemplates(engine::Assets& assets) {
   RegisterSettingWindowTemplate(assets);
   RegisterStarChestTipWindowTemplate(assets);
   RegisterLevelChestTipWindowTemplate(assets);
+  RegisterChampionLevelTipWindowTemplate(assets);
+  RegisterTreasureChestWindowTemplate(assets);
+  RegisterXianshibaoxiangWindowTemplate(assets);
   RegisterSigninWindowTemplate(assets);
   RegisterADSWindowTemplates(assets);
 #if MATCH3_DEV_TOOLS

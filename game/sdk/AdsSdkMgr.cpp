@@ -8,6 +8,7 @@
 #include "game/framework/ui/UIStackManager.h"
 #include "game/gamedata/UserData.h"
 #include "game/meta/RewardManager.h"
+#include "game/meta/TreasureChestWindow.h"
 
 AdsSdkMgr* AdsSdkMgr::Instance() { return StaticInstance<AdsSdkMgr>::Get(); }
 
@@ -30,6 +31,10 @@ const std::map<EMAdLocaltion, AdsSdkMgr::Payout>& AdsSdkMgr::Payouts() {
         t[AdsWindowsLocaltion(step, group)] = [] {
           if (RewardManager* hub = RewardManager::Instance()) hub->ADSReward();
         };
+    for (EMAdLocaltion chest : {EMAdLocaltion::chest1, EMAdLocaltion::chest2})
+      t[chest] = [] {
+        if (TreasureChestWindow* window = TreasureChestWindow::Instance()) window->VideoCallBack();
+      };
     return t;
   }();
   return table;

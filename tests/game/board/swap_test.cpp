@@ -31,7 +31,8 @@ class SwapTest : public testsupport::TurnLoopFixture {
 
 TEST_F(SwapTest, TheNeighbourIsChosenInTheFrameTheDragFirstPassesFortyPixels) {
   BoardLayout layout;
-  layout.obj = "A B C\nD E F\nB C D\n";  // no swap makes anything
+  // No swap makes anything; seven colour pieces, so the board without a move is not reshuffled.
+  layout.obj = "J B C\nD E F\nB C J\n";
   StartAndWait(layout);
   struct Case {
     float dx, dy;
@@ -73,8 +74,8 @@ TEST_F(SwapTest, AValidSwapCostsOneMoveAndFurtherDraggingInTheGestureDoesNothing
   }
   Settle();
   EXPECT_EQ(moves(), 9);
-  // The swap's match is removed (nothing falls in yet).
-  EXPECT_EQ(Print("obj"), Normalise("C D C D\nB . . .\nD C D C\n"));
+  // The swap's match is removed; the pieces above fall in and the top row is refilled.
+  EXPECT_EQ(Print("obj"), Normalise("C D A C\nB D C D\nD C D C\n"));
   ReleaseAndSettle();
 }
 
@@ -234,7 +235,7 @@ TEST_F(SwapTest, TheSwapEffectPlaysInTheStartCellPointingAlongTheDrag) {
   // Refused swaps from the middle of a board where nothing matches, then the valid one to the left.
   const Case cases[] = {{1, 1, -60, 0, 180}, {1, 1, 60, 0, 0}, {1, 1, 0, -60, 270}, {1, 1, 0, 60, 90}};
   BoardLayout layout;
-  layout.obj = "A B C\nD E F\nB C D\n";
+  layout.obj = "J B C\nD E F\nB C J\n";  // seven colour pieces: not reshuffled
   StartAndWait(layout);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
