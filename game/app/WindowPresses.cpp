@@ -3,7 +3,13 @@
 #include "game/framework/ui/ButtonAnimation.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/framework/ui/UIStackManager.h"
+#include "game/map/LevelScene.h"
 #include "game/meta/ADSWindow.h"
+#include "game/meta/BuyLivesWindow.h"
+#include "game/meta/GameShopWindow.h"
+#include "game/meta/JinzhuWindow.h"
+#include "game/meta/ShopGold.h"
+#include "game/meta/ShopPakage.h"
 #include "game/meta/SigninWindow.h"
 #include "game/meta/TreasureChestWindow.h"
 #include "game/sdk/AdsSdkMgr.h"
@@ -44,6 +50,46 @@ bool ChestBusy(UIWindowBase& window) {
   return (w->clickOpen && !w->playEnd) || w->isShowEnd || (w->isADEnd && ads && ads->IsPlayingVideo());
 }
 
+// Shop rows are pressed by their key ("ShopGold.gold1"): the row of that kind and key in the open shop
+// window, else on the map's shop page. Bundles are the rows "shop*", coin packs "gold*".
+constexpr std::string_view kShopRowKinds[] = {"ShopPakage", "ShopGold"};
+constexpr std::string_view kShopRowKeys[] = {"shop1", "shop2", "shop3", "shop4", "shop5", "shop6",
+                                             "gold1", "gold2", "gold3", "gold4", "gold5", "gold6"};
+
+bool IsShopRow(const WindowPress& press) {
+  return press.window == kShopRowKinds[0] || press.window == kShopRowKinds[1];
+}
+
+// The buy button of that row among the live rows of its kind for which `where` holds.
+template <class Row, class Where>
+engine::GameObject* RowButton(std::string_view key, Where where) {
+  for (Row* row : engine::Current().FindObjectsOfType<Row>())
+    if (row->rowName == key && row->gameObject().activeInHierarchy() && where(*row)) return row->buyBtn.get();
+  return nullptr;
+}
+
+PressResult TapShopRow(const WindowPress& press) {
+  const bool bundle = press.window == kShopRowKinds[0];
+  engine::GameObject* button = nullptr;
+  if (UIWindowBase* shop = UIManager::GetUI("GameShopWindow"); shop && UIManager::GetIsExits(*shop)) {
+    if (shop->windowStatus != UIWindowBase::WindowStatus::Open ||
+        UIManager::UIStackManager().GetLastUI(UIType::Normal) != shop)
+      return PressResult::Waiting;
+    auto inWindow = [](const auto& row) { return row.isGameShopWindow; };
+    button = bundle ? RowButton<ShopPakage>(press.handler, inWindow) : RowButton<ShopGold>(press.handler, inWindow);
+  } else {
+    // The map's page, once the map is up and no window covers it.
+    const LevelScene* map = LevelScene::Instance();
+    if (!map || !map->initEnd || UIManager::GetNormalUICount() > 0) return PressResult::Waiting;
+    auto onPage = [](const auto& row) { return !row.isGameShopWindow; };
+    button = bundle ? RowButton<ShopPakage>(press.handler, onPage) : RowButton<ShopGold>(press.handler, onPage);
+  }
+  ButtonAnimation* feel = button && button->activeInHierarchy() ? button->GetComponent<ButtonAnimation>() : nullptr;
+  if (!feel) return PressResult::NoButton;
+  feel->m_OnClick.Invoke();
+  return PressResult::Tapped;
+}
+
 }  // namespace
 
 const std::vector<WindowPress>& WindowPresses() {
@@ -58,8 +104,16 @@ const std::vector<WindowPress>& WindowPresses() {
        &ChestBusy},
       {"TreasureChestWindow", "OnClickADOpen", &Member<TreasureChestWindow, &TreasureChestWindow::clickADBtn>,
        &ChestBusy},
+      {"BuyLivesWindow", "OnClickBuyLife", &Member<BuyLivesWindow, &BuyLivesWindow::MainBtn>},
+      {"JinzhuWindow", "BuyJinzhu", &Member<JinzhuWindow, &JinzhuWindow::jinzhuBuyBtn>},
   };
-  return table;
+  static const std::vector<WindowPress> withRows = [] {
+    std::vector<WindowPress> all = table;
+    for (std::string_view key : kShopRowKeys)
+      all.push_back({key.starts_with("shop") ? kShopRowKinds[0] : kShopRowKinds[1], key, nullptr});
+    return all;
+  }();
+  return withRows;
 }
 
 const WindowPress* FindWindowPress(std::string_view name) {
@@ -69,6 +123,7 @@ const WindowPress* FindWindowPress(std::string_view name) {
 }
 
 PressResult TapWindowPress(const WindowPress& press) {
+  if (IsShopRow(press)) return TapShopRow(press);
   UIWindowBase* window = UIManager::GetUI(press.window);
   if (!window || window->windowStatus != UIWindowBase::WindowStatus::Open) return PressResult::Waiting;
   // GameUI windows have no stack to be on top of.

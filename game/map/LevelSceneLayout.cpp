@@ -38,8 +38,7 @@
 #include "game/meta/LevelChestTipWindow.h"
 #include "game/meta/RateUsWindow.h"
 #include "game/meta/SettingWindow.h"
-#include "game/meta/ShopGold.h"
-#include "game/meta/ShopPakage.h"
+#include "game/meta/ShopRows.h"
 #include "game/meta/SigninWindow.h"
 #include "game/meta/StarChestTipWindow.h"
 #include "game/meta/TreasureChestWindow.h"
@@ -500,20 +499,14 @@ void RegisterLevelSceneTemplates(engine::Assets& assets) {
       return effect;
     });
 
+  // The page's rows are the shop window's rows.
   assets.RegisterTemplate(kShopPakegeTemplate, [](engine::Engine& eng, Transform* parent) -> GameObject& {
-    GameObject& row = eng.CreateObject("ShopPakage", parent);
-    Rect(row, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {660, 220});
-    row.AddComponent<engine::Image>();
-    row.AddComponent<ShopPakage>();
-    return row;
+    return shoprows::BuildPakageRow(eng, parent, shoprows::kChipTemplate);
   });
   assets.RegisterTemplate(kShopGoldTemplate, [](engine::Engine& eng, Transform* parent) -> GameObject& {
-    GameObject& row = eng.CreateObject("ShopGold", parent);
-    Rect(row, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {660, 140});
-    row.AddComponent<engine::Image>();
-    row.AddComponent<ShopGold>();
-    return row;
+    return shoprows::BuildGoldRow(eng, parent);
   });
+  shoprows::RegisterChipTemplate(assets);
 
   assets.RegisterTemplate(LevelSceneLiveBox::kRowTemplate, [](engine::Engine& eng, Transform* parent) -> GameObject& {
     GameObject& row = eng.CreateObject("LifeBoxItem", parent);

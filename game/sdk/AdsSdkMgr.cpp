@@ -4,6 +4,8 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/framework/core/EngineLocal.h"
+#include "game/framework/ui/UIManager.h"
+#include "game/framework/ui/UIStackManager.h"
 #include "game/gamedata/UserData.h"
 #include "game/level/GameScene.h"
 #include "game/meta/RewardManager.h"
@@ -16,6 +18,12 @@ void AdsSdkMgr::OnCreate() { StaticInstance<AdsSdkMgr>::Set(this); }
 const std::map<EMAdLocaltion, AdsSdkMgr::Payout>& AdsSdkMgr::Payouts() {
   static const std::map<EMAdLocaltion, Payout> table = [] {
     std::map<EMAdLocaltion, Payout> t;
+    t[EMAdLocaltion::freelife] = [] {
+      UserData::Instance().AddUserLife(1, "AD Life");
+      UIWindowBase* top = UIManager::UIStackManager().GetLastUI(UIType::Normal);
+      if (top && top->UIName() == "BuyLivesWindow") UIManager::CloseUIWindow(*top);
+      UserData::Instance().AddBuyLivesADNum();
+    };
     t[EMAdLocaltion::signday] = [] {
       if (RewardManager* hub = RewardManager::Instance()) hub->SigninReward(true);
     };

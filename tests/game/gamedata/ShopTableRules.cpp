@@ -44,6 +44,7 @@ void CheckShop(const Context& ctx, const TableShape& shape, const TableFile& fil
                const std::function<void(int, std::string)>& report) {
   const size_t priceCol = Column(shape, "Price"), labelCol = Column(shape, "Label");
   const size_t googleCol = Column(shape, "GoogleID"), iosCol = Column(shape, "IosID");
+  const size_t typeCol = Column(shape, "Type"), iconCol = Column(shape, "icon");
   std::map<std::string, std::string> googlePrices;
   std::set<std::string> seen;
   for (size_t k = 0; k < file.rows.size(); ++k) {
@@ -63,6 +64,15 @@ void CheckShop(const Context& ctx, const TableShape& shape, const TableFile& fil
       if (!id.empty() && !seen.insert(id).second) report(line, "SKU \"" + id + "\" is used twice");
     }
     googlePrices[row[googleCol]] = row[priceCol];
+    // A listed row shows its picture; the piggy bank's window plays the pig's clips.
+    const std::string& type = row[typeCol];
+    if ((type == "1" || type == "2") && ctx.spriteExists && !ctx.spriteExists("UI/ShopWindow/" + row[iconCol]))
+      report(line, "icon \"" + row[iconCol] + "\": no sprite UI/ShopWindow/" + row[iconCol]);
+    if (type == "3" && ctx.skeletonClipListed)
+      for (std::string_view clip :
+           {"jinzhu_appear", "jinzhu_appear_full", "jinzhu_stand", "jinzhu_stand_full", "jinzhu_goumai"})
+        if (!ctx.skeletonClipListed("jinzhu", clip))
+          report(line, "the piggy bank's pig has no clip " + std::string(clip) + " in Config/SkeletonClips");
   }
 
   // The catalogue of the simulated store.

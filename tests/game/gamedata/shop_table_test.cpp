@@ -71,6 +71,7 @@ TEST_F(ShopTableTest, BrokenCellsAreReported) {
       {"gold2", "IosID", "", "letters a-z"},
       {"gold3", "GoogleID", "match3.coins.2", "used twice"},
       {"shop4", "Price", "$18.99", "match3.pack.super is not priced $18.99"},
+      {"gold1", "icon", "shop_gold_9", "no sprite UI/ShopWindow/shop_gold_9"},
   };
   for (const Case& c : cases)
     EXPECT_TRUE(Has(Problems(c.key, c.column, c.value), c.problem)) << c.column << " " << c.value;

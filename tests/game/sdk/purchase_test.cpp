@@ -7,6 +7,7 @@
 #include "game/gamedata/CountDownTimerManager.h"
 #include "game/gamedata/DailyKeys.h"
 #include "game/map/LevelSceneFX.h"
+#include "game/meta/GameShopWindow.h"
 #include "game/meta/JinzhuEndWindow.h"
 #include "game/meta/PurchaseWindow.h"
 #include "game/meta/ShopGold.h"
@@ -213,8 +214,12 @@ TEST_F(PurchaseTest, ABundleGivesEverythingAtOnceWhereverItIsBought) {
     SetShopRows({kBundle});
     BootOn();
     if (c.inLevel) GoTo("GameScene");
-    ShopGold& goldRow = eng().CreateObject("row1").AddComponent<ShopGold>();
-    ShopPakage& packRow = eng().CreateObject("row2").AddComponent<ShopPakage>();
+    // Rows outside any list: the badge of each is shown (shop1 removes adverts).
+    ShopGold& goldRow = *eng().Instantiate(GameShopWindow::kGoldTemplate)->GetComponent<ShopGold>();
+    ShopPakage& packRow = *eng().Instantiate(GameShopWindow::kPakageTemplate)->GetComponent<ShopPakage>();
+    packRow.InitPakege("shop1", 1, false);
+    goldRow.noADS->SetActive(true);
+    ASSERT_TRUE(packRow.noADS->activeSelf());
     if (!c.inLevel) UIManager::OpenUIWindow("GameShopWindow");
     Frames(30);
     const int gold = Gold(), booster = UserData::Instance().GetUserPropByID(1);
@@ -226,8 +231,8 @@ TEST_F(PurchaseTest, ABundleGivesEverythingAtOnceWhereverItIsBought) {
     EXPECT_EQ(UserData::Instance().GetUserPropByID(1), booster + 2);
     EXPECT_EQ(UserData::Instance().GetInfiniteLifeTime(), "00:30:00");
     EXPECT_TRUE(UserData::Instance().GetNoADS());
-    EXPECT_TRUE(goldRow.adsTipHidden);
-    EXPECT_TRUE(packRow.adsTipHidden);
+    EXPECT_FALSE(goldRow.noADS->activeSelf());
+    EXPECT_FALSE(packRow.noADS->activeSelf());
     EXPECT_EQ(std::vector<Prop>(Goods().begin() + static_cast<long>(goods), Goods().end()),
               (std::vector<Prop>{{EMPropsGetLocaltion::shopbuy, EMUsePropLocaltion::none, 1, 2, true},
                                  {EMPropsGetLocaltion::shopbuy, EMUsePropLocaltion::none, 8, 1000, true}}));
