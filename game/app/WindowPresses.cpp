@@ -4,6 +4,7 @@
 #include "game/framework/ui/UIManager.h"
 #include "game/framework/ui/UIStackManager.h"
 #include "game/meta/ADSWindow.h"
+#include "game/meta/FacebookLikeWindow.h"
 #include "game/meta/SigninWindow.h"
 #include "game/meta/TreasureChestWindow.h"
 #include "game/sdk/AdsSdkMgr.h"
@@ -25,6 +26,13 @@ engine::GameObject* Child(UIWindowBase& window) {
 }
 
 constexpr char kClose[] = "Content/Btn_Close";
+constexpr char kMusic[] = "Content/Btn_Music";
+constexpr char kSFX[] = "Content/Btn_SFX";
+constexpr char kRateus[] = "Content/Btn_Rateus";
+constexpr char kFacebook[] = "Content/Btn_Facebook";
+constexpr char kSupport[] = "Content/Btn_Support";
+constexpr char kRateUs[] = "Content/Btn_RateUs";
+constexpr char kLike[] = "Content/Btn_Like";
 
 // The free-reward window's button of the step on offer.
 engine::GameObject* ShownFreeButton(UIWindowBase& window) {
@@ -44,6 +52,12 @@ bool ChestBusy(UIWindowBase& window) {
   return (w->clickOpen && !w->playEnd) || w->isShowEnd || (w->isADEnd && ads && ads->IsPlayingVideo());
 }
 
+// The like window between the tap and its close.
+bool LikeBusy(UIWindowBase& window) {
+  auto* w = dynamic_cast<FacebookLikeWindow*>(&window);
+  return w && w->IsClosing();
+}
+
 }  // namespace
 
 const std::vector<WindowPress>& WindowPresses() {
@@ -58,6 +72,16 @@ const std::vector<WindowPress>& WindowPresses() {
        &ChestBusy},
       {"TreasureChestWindow", "OnClickADOpen", &Member<TreasureChestWindow, &TreasureChestWindow::clickADBtn>,
        &ChestBusy},
+      {"SettingWindow", "OnClickMusic", &Child<kMusic>},
+      {"SettingWindow", "OnClickSFX", &Child<kSFX>},
+      {"SettingWindow", "OnClickRateus", &Child<kRateus>},
+      {"SettingWindow", "OnClickFacebook", &Child<kFacebook>},
+      {"SettingWindow", "OnClickSupport", &Child<kSupport>},
+      {"SettingWindow", "OnClickClose", &Child<kClose>},
+      {"RateUsWindow", "OnClickRateUs", &Child<kRateUs>},
+      {"RateUsWindow", "OnClickClose", &Child<kClose>},
+      {"FacebookLikeWindow", "OnClickLike", &Child<kLike>, &LikeBusy},
+      {"FacebookLikeWindow", "OnClickClose", &Child<kClose>, &LikeBusy},
   };
   return table;
 }

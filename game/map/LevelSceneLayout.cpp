@@ -32,7 +32,9 @@
 #include "game/meta/ADSWindow.h"
 #include "game/meta/BuyLivesWindow.h"
 #include "game/meta/ChampionLevelTipWindow.h"
+#include "game/meta/FacebookLikeWindow.h"
 #include "game/meta/LevelChestTipWindow.h"
+#include "game/meta/LianshengWindow.h"
 #include "game/meta/RateUsWindow.h"
 #include "game/meta/SettingWindow.h"
 #include "game/meta/ShopGold.h"
@@ -564,6 +566,8 @@ void RegisterLevelSceneTemplates(engine::Assets& assets) {
   RegisterXianshibaoxiangWindowTemplate(assets);
   RegisterSigninWindowTemplate(assets);
   RegisterADSWindowTemplates(assets);
+  RegisterFacebookLikeWindowTemplate(assets);
+  RegisterLianshengWindowTemplate(assets);
 #if MATCH3_DEV_TOOLS
   RegisterCDKWindowTemplate(assets);
 #endif

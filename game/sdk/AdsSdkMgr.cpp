@@ -14,6 +14,8 @@ void AdsSdkMgr::OnCreate() { StaticInstance<AdsSdkMgr>::Set(this); }
 const std::map<EMAdLocaltion, AdsSdkMgr::Payout>& AdsSdkMgr::Payouts() {
   static const std::map<EMAdLocaltion, Payout> table = [] {
     std::map<EMAdLocaltion, Payout> t;
+    // A request with no placement (the developer panel's) pays nothing.
+    t[EMAdLocaltion::none] = [] { engine::LogError("未知广告播放位置" + ::ToString(EMAdLocaltion::none)); };
     t[EMAdLocaltion::signday] = [] {
       if (RewardManager* hub = RewardManager::Instance()) hub->SigninReward(true);
     };
@@ -39,6 +41,11 @@ void AdsSdkMgr::ShowRewardVideo(EMAdLocaltion location) {
   }
   ADLocaltion = location;
   video_ = engine::StartSequence(*this, PlayVideo());
+}
+
+void AdsSdkMgr::ShowInterstitial(EMAdLocaltion location) {
+  if (!engine().app().isMobile()) return;
+  interstitials_.push_back(location);
 }
 
 engine::Sequence AdsSdkMgr::PlayVideo() {
