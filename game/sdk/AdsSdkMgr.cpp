@@ -49,11 +49,6 @@ void AdsSdkMgr::ShowRewardVideo(EMAdLocaltion location) {
   video_ = engine::StartSequence(*this, PlayVideo());
 }
 
-void AdsSdkMgr::ShowInterstitial(EMAdLocaltion location) {
-  if (!engine().app().isMobile()) return;
-  interstitials_.push_back(location);
-}
-
 engine::Sequence AdsSdkMgr::PlayVideo() {
   co_await engine::WaitForSeconds(kVideoSeconds);
   bool paid = true;

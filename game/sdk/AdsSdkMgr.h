@@ -35,10 +35,6 @@ class AdsSdkMgr : public engine::Component {
   bool IsPlayingVideo() const { return video_.running(); }
   // The simulated network's answers to the coming videos, in order: true paid, false closed before the end.
   void ScriptVideoAnswers(std::deque<bool> answers) { answers_ = std::move(answers); }
-  // Requests an interstitial for the placement. Until the mediation stack arrives nothing is shown: the
-  // request is kept (on Android and iOS only).
-  void ShowInterstitial(EMAdLocaltion location);
-  const std::vector<EMAdLocaltion>& InterstitialRequests() const { return interstitials_; }
   // Pays the placement of the latest request; a placement that pays nothing is logged.
   void OnRewardVideoRewardCallback(EMADPlatform platform);
   // An interstitial when one is due: the level to play is above 8 and adverts are not removed. Returns at once.

@@ -140,7 +140,7 @@ TEST_F(CDKWindowTest, AnalyticsTestAndTheAdvertCommands) {
   EXPECT_EQ(user().GetUserGold(), gold);
   EXPECT_FALSE(Reloaded());
   Run(panel, "Interstitia", "");
-  EXPECT_EQ(AdsSdkMgr::Instance()->InterstitialRequests(), (std::vector<EMAdLocaltion>{EMAdLocaltion::none}));
+  EXPECT_EQ(AdsSdkMgr::Instance()->Interstitials(), (std::vector<EMAdLocaltion>{EMAdLocaltion::none}));
 }
 
 TEST_F(CDKWindowTest, ClearTodySigninAndADSWindowEmptyTheirRecords) {
