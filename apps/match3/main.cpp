@@ -2,8 +2,8 @@
 // headless; either way it boots the first scene, runs frames, and prints each scene load, each window opened or
 // closed and a level that cannot be loaded on standard output (the game's own log is off in release runs). In
 // place of a player it can accept the privacy notice, ask for scene changes and tap the map's and the windows'
-// buttons; on the map it prints the top bar's state whenever it changes, and it prints each goods line of the
-// analytics log and each purchase line.
+// buttons; on the map it prints the top bar's state whenever it changes, and it prints each goods and event line
+// of the analytics log, each purchase line and each address opened.
 
 #include <iomanip>
 #include <iostream>
@@ -52,6 +52,7 @@ class Player {
 
   // After each frame.
   void Act() {
+    PrintOpenedUrls();
     PrintPurchaseLines();
     if (opts_.acceptPrivacy) AcceptPrivacy();
     ActOnMap();
@@ -65,6 +66,7 @@ class Player {
       std::cout << Stamp() << "change scene to " << scene << std::endl;
       GameEntry::ChangeScene(scene);
     }
+    PrintOpenedUrls();
   }
 
   std::string Stamp() const {
@@ -164,6 +166,12 @@ class Player {
     std::cout << Stamp() << "press " << press << (tapped ? "" : ": no such button") << std::endl;
   }
 
+  // Each address the game hands to the phone's opener: "open <address>".
+  void PrintOpenedUrls() {
+    const std::vector<std::string>& urls = eng_.app().openedUrls;
+    for (; openedUrls_ < urls.size(); ++openedUrls_) std::cout << Stamp() << "open " << urls[openedUrls_] << std::endl;
+  }
+
   // Each purchase line as it is made: "purchase <state> <sku> <amount>".
   void PrintPurchaseLines() {
     const auto& lines = AliyunLog::Instance().PurchaseLogs();
@@ -188,6 +196,7 @@ class Player {
   double nextChangeAt_ = -1;
   std::string mapLine_;
   size_t purchaseLines_ = 0;
+  size_t openedUrls_ = 0;
   bool mapUp_ = false;
   engine::Handle<MissionTalk> talk_;
   bool storyAsked_ = false, storyStarted_ = false, altMapShown_ = false;
@@ -243,6 +252,8 @@ int main(int argc, char** argv) {
   // Each goods line of the analytics log, as it is recorded.
   TreasureChestWindow::OnDraw() = [&](const std::string& line) { std::cout << player.Stamp() << line << std::endl; };
   AliyunLog::Instance().SetGoodsObserver(
+      [&](const std::string& line) { std::cout << player.Stamp() << line << std::endl; });
+  AliyunLog::Instance().SetEventObserver(
       [&](const std::string& line) { std::cout << player.Stamp() << line << std::endl; });
   if (opts.store)
     if (platform::SimulatedStore* store = platform::SimulatedStore::Get()) {

@@ -6,6 +6,7 @@
 #include "game/map/LevelScene.h"
 #include "game/meta/ADSWindow.h"
 #include "game/meta/BuyLivesWindow.h"
+#include "game/meta/FacebookLikeWindow.h"
 #include "game/meta/GameShopWindow.h"
 #include "game/meta/JinzhuWindow.h"
 #include "game/meta/ShopGold.h"
@@ -31,6 +32,13 @@ engine::GameObject* Child(UIWindowBase& window) {
 }
 
 constexpr char kClose[] = "Content/Btn_Close";
+constexpr char kMusic[] = "Content/Btn_Music";
+constexpr char kSFX[] = "Content/Btn_SFX";
+constexpr char kRateus[] = "Content/Btn_Rateus";
+constexpr char kFacebook[] = "Content/Btn_Facebook";
+constexpr char kSupport[] = "Content/Btn_Support";
+constexpr char kRateUs[] = "Content/Btn_RateUs";
+constexpr char kLike[] = "Content/Btn_Like";
 
 // The free-reward window's button of the step on offer.
 engine::GameObject* ShownFreeButton(UIWindowBase& window) {
@@ -90,6 +98,12 @@ PressResult TapShopRow(const WindowPress& press) {
   return PressResult::Tapped;
 }
 
+// The like window between the tap and its close.
+bool LikeBusy(UIWindowBase& window) {
+  auto* w = dynamic_cast<FacebookLikeWindow*>(&window);
+  return w && w->IsClosing();
+}
+
 }  // namespace
 
 const std::vector<WindowPress>& WindowPresses() {
@@ -106,6 +120,16 @@ const std::vector<WindowPress>& WindowPresses() {
        &ChestBusy},
       {"BuyLivesWindow", "OnClickBuyLife", &Member<BuyLivesWindow, &BuyLivesWindow::MainBtn>},
       {"JinzhuWindow", "BuyJinzhu", &Member<JinzhuWindow, &JinzhuWindow::jinzhuBuyBtn>},
+      {"SettingWindow", "OnClickMusic", &Child<kMusic>},
+      {"SettingWindow", "OnClickSFX", &Child<kSFX>},
+      {"SettingWindow", "OnClickRateus", &Child<kRateus>},
+      {"SettingWindow", "OnClickFacebook", &Child<kFacebook>},
+      {"SettingWindow", "OnClickSupport", &Child<kSupport>},
+      {"SettingWindow", "OnClickClose", &Child<kClose>},
+      {"RateUsWindow", "OnClickRateUs", &Child<kRateUs>},
+      {"RateUsWindow", "OnClickClose", &Child<kClose>},
+      {"FacebookLikeWindow", "OnClickLike", &Child<kLike>, &LikeBusy},
+      {"FacebookLikeWindow", "OnClickClose", &Child<kClose>, &LikeBusy},
   };
   static const std::vector<WindowPress> withRows = [] {
     std::vector<WindowPress> all = table;

@@ -35,7 +35,9 @@
 #include "game/meta/ADSWindow.h"
 #include "game/meta/BuyLivesWindow.h"
 #include "game/meta/ChampionLevelTipWindow.h"
+#include "game/meta/FacebookLikeWindow.h"
 #include "game/meta/LevelChestTipWindow.h"
+#include "game/meta/LianshengWindow.h"
 #include "game/meta/RateUsWindow.h"
 #include "game/meta/SettingWindow.h"
 #include "game/meta/ShopRows.h"
@@ -563,6 +565,8 @@ void RegisterLevelSceneTemplates(engine::Assets& assets) {
   RegisterMissionTalkTemplate(assets);
   RegisterMyMapTemplates(assets);
   RegisterMapsTemplates(assets);
+  RegisterFacebookLikeWindowTemplate(assets);
+  RegisterLianshengWindowTemplate(assets);
 #if MATCH3_DEV_TOOLS
   RegisterCDKWindowTemplate(assets);
 #endif

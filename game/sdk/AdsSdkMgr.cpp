@@ -24,6 +24,8 @@ const std::map<EMAdLocaltion, AdsSdkMgr::Payout>& AdsSdkMgr::Payouts() {
       if (top && top->UIName() == "BuyLivesWindow") UIManager::CloseUIWindow(*top);
       UserData::Instance().AddBuyLivesADNum();
     };
+    // A request with no placement (the developer panel's) pays nothing.
+    t[EMAdLocaltion::none] = [] { engine::LogError("未知广告播放位置" + ::ToString(EMAdLocaltion::none)); };
     t[EMAdLocaltion::signday] = [] {
       if (RewardManager* hub = RewardManager::Instance()) hub->SigninReward(true);
     };

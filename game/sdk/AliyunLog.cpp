@@ -34,6 +34,11 @@ void AliyunLog::AddAliEvent(const std::string& strLog) {
   sentLines_.push_back(strLog);
 }
 
+void AliyunLog::EventLog(EMEventType type, EMEventState state) {
+  eventLogs_.emplace_back(type, state);
+  if (eventObserver_) eventObserver_("event " + ToString(type) + " " + ToString(state));
+}
+
 void AliyunLog::PropLog(EMPropsGetLocaltion getLocaltion, EMUsePropLocaltion useLocation, int propid, int number,
                         bool isAdd) {
   propLogs_.push_back({getLocaltion, useLocation, propid, number, isAdd});

@@ -21,7 +21,9 @@ class AliyunLog : public Singleton<AliyunLog> {
 
   // The event, team and team-ranking lines. Until the analytics subsystem builds them, each call is kept with
   // its arguments.
-  void EventLog(EMEventType type, EMEventState state) { eventLogs_.emplace_back(type, state); }
+  // An event line also tells the event observer: "event <type> <state>".
+  void EventLog(EMEventType type, EMEventState state);
+  void SetEventObserver(std::function<void(const std::string&)> observer) { eventObserver_ = std::move(observer); }
   void TeamLog(EMTeamType type) { teamLogs_.push_back(type); }
   void TeamRankLog(EMTeamRankType type) { teamRankLogs_.push_back(type); }
   const std::vector<std::pair<EMEventType, EMEventState>>& EventLogs() const { return eventLogs_; }
@@ -95,6 +97,7 @@ class AliyunLog : public Singleton<AliyunLog> {
   std::vector<AdsCall> adsLogs_;
   std::vector<PropCall> propLogs_;
   std::function<void(const std::string&)> goodsObserver_;
+  std::function<void(const std::string&)> eventObserver_;
   std::vector<PurchaseLine> purchaseLogs_;
   std::vector<LevelLine> levelLogs_;
 };

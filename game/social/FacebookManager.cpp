@@ -2,7 +2,10 @@
 
 #include "engine/Current.h"
 #include "engine/Engine.h"
+#include "game/app/GameEntry.h"
 #include "game/framework/core/EngineLocal.h"
+#include "game/framework/records/RecordManager.h"
+#include "platform/SocialNetworkSdk.h"
 
 FacebookManager* FacebookManager::Instance() { return StaticInstance<FacebookManager>::Get(); }
 
@@ -12,6 +15,20 @@ void FacebookManager::Init() {
   engine::GameObject& obj = engine::Current().CreateObject("[FacebookManager]");
   obj.SetKeptAcrossScenes();
   obj.AddComponent<FacebookManager>();
+}
+
+void FacebookManager::OnFacebookLogin() {
+  if (!GameEntry::isFacebookInit()) return;
+  engine::Handle<FacebookManager> self(this);
+  platform::SocialNetworkSdk::Get().LogInWithReadPermissions({"public_profile", "user_friends", "email"}, [self] {
+    if (FacebookManager* m = self.get()) m->AuthCallback();
+  });
+}
+
+void FacebookManager::AuthCallback() {
+  platform::SocialNetworkSdk& sdk = platform::SocialNetworkSdk::Get();
+  if (!sdk.IsLoggedIn() || fbUser) return;
+  RecordManager::SaveRecord("Team", "facebookID", std::string_view(sdk.AccessTokenUserId()));
 }
 
 void FacebookManager::UpUserLevel() {}

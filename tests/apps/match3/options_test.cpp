@@ -234,6 +234,19 @@ GameRun RunGame(const std::vector<std::string>& args, const fs::path& scratch) {
   return run;
 }
 
+// An environment variable unset for the scope.
+struct Unset {
+  std::string name;
+  std::optional<std::string> value;
+  explicit Unset(std::string n) : name(std::move(n)) {
+    if (const char* v = std::getenv(name.c_str())) value = v;
+    unsetenv(name.c_str());
+  }
+  ~Unset() {
+    if (value) setenv(name.c_str(), value->c_str(), 1);
+  }
+};
+
 TEST_F(DataFolder, TheGameExitsTwoOnARefusedLineWithoutWritingAndZeroOnHelp) {
   const fs::path file = File(dir.path() / "file");
   const fs::path missing = dir.path() / "missing";
@@ -263,22 +276,28 @@ TEST_F(DataFolder, TheGameExitsTwoOnARefusedLineWithoutWritingAndZeroOnHelp) {
 
 // Without a display the game says so in one line and runs headless as before.
 TEST_F(DataFolder, WithNoDisplayTheGameRunsHeadlessAndExitsZero) {
-  struct Unset {
-    std::string name;
-    std::optional<std::string> value;
-    explicit Unset(std::string n) : name(std::move(n)) {
-      if (const char* v = std::getenv(name.c_str())) value = v;
-      unsetenv(name.c_str());
-    }
-    ~Unset() {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-    }
-  };
   Unset x11("DISPLAY"), wayland("WAYLAND_DISPLAY"), driver("SDL_VIDEODRIVER");
   GameRun run = RunGame({"--data", (dir.path() / "data").string(), "--frames", "3", "--fixed-step"}, dir.path());
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.err, "match3: no window, running headless: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n");
   EXPECT_NE(run.out.find("stopped after 3 frames"), std::string::npos) << run.out;
+}
+
+// A headless run taps the settings window's buttons and prints the addresses they open.
+TEST_F(DataFolder, HeadlessPressesOfTheSettingsWindowPrintTheAddressesOpened) {
+  Unset x11("DISPLAY"), wayland("WAYLAND_DISPLAY"), driver("SDL_VIDEODRIVER");
+  const std::string data = (dir.path() / "data").string();
+  ASSERT_EQ(RunGame({"--data", data, "--seconds", "2", "--accept-privacy"}, dir.path()).code, 0);
+  GameRun run = RunGame({"--data", data, "--seconds", "5", "--press", "LevelSceneBtn.ClickSetting", "--press",
+                         "SettingWindow.OnClickMusic", "--press", "SettingWindow.OnClickRateus", "--press",
+                         "SettingWindow.OnClickSupport"},
+                        dir.path());
+  EXPECT_EQ(run.code, 0) << run.err;
+  for (const char* line : {"press SettingWindow.OnClickMusic\n",
+                           "open https://store.zovana.example/store/apps/details?id=com.zovana.match3.puzzle.app\n",
+                           "open mailto:support@zovana.example?subject=%E2%98%85Match3%E2%98%85%20Support%20Mail"
+                           "&body=--------------------------------1.0.0%0D%0A\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
 }
 
 }  // namespace
