@@ -22,6 +22,7 @@
 #include "game/social/LeaderboardManager.h"
 #include "game/social/TeamManager.h"
 #include "platform/CloudAppCore.h"
+#include "game/map/LevelSceneEvent.h"
 #include "tests/game/map/MapFixture.h"
 
 namespace {
@@ -73,8 +74,11 @@ TEST_F(MapShellTest, HolidayMusicOnlyInTheClocksYear2019) {
 TEST_F(MapShellTest, AfterAWinTheMaskShowsUntilTheArrivalLogicCloses) {
   UserData::Instance().gameWin = true;
   BootToMap();
-  UIWindowBase* mask = UIManager::GetHideUI("UIMaskWindow");
-  ASSERT_NE(mask, nullptr);  // opened at the start, closed by the arrival logic
+  // Opened at the start; a first arrival runs no after-win sequence, whose end step closes it.
+  EXPECT_TRUE(IsOpen("UIMaskWindow"));
+  UserData::Instance().gameWin = false;
+  engine::StartSequence(*LevelSceneEvent::Instance(), LevelSceneEvent::Instance()->InitLevelScene());
+  Seconds(0.5);
   EXPECT_FALSE(IsOpen("UIMaskWindow"));
 }
 
