@@ -2,4 +2,6 @@
 
 #include "game/app/TemplateWidgets.h"
 
-void RegisterPropUnlockWindowTemplate(engine::Assets& assets) { templates::RegisterPlainWindow<PropUnlockWindow>(assets, "PropUnlockWindow"); }
+void RegisterPropUnlockWindowTemplate(engine::Assets& assets) {
+  templates::RegisterPlainWindow<PropUnlockWindow>(assets, "PropUnlockWindow");
+}

@@ -151,7 +151,8 @@ void LevelSceneActivity::SetJinzhuFullObj() {
 void LevelSceneActivity::PlayXianshibaoxiangboomlizi() {
   Timer::DelayCallBack(0.02f, TimerCallBack(*this, [this] {
                          UserData& user = UserData::Instance();
-                         const bool ready = user.GetXianshibaoxiangYaoshiNum() == user.GetXianshibaoxiangNeedYaoshiNum();
+                         const bool ready =
+                             user.GetXianshibaoxiangYaoshiNum() == user.GetXianshibaoxiangNeedYaoshiNum();
                          GameObject* icon = ready ? xianshibaoxiangOpenObj.get() : xianshibaoxiangObj.get();
                          if (!icon) return;
                          engine::Transform& t = icon->transform();
@@ -234,8 +235,7 @@ void LevelSceneActivity::HandleKeys() {
     user.GameWin(3);
     user.nowStar = 3;
     user.gameWin = true;
-    if (LevelSceneEvent* event = LevelSceneEvent::Instance())
-      engine::StartSequence(*event, event->InitLevelScene());
+    if (LevelSceneEvent* event = LevelSceneEvent::Instance()) engine::StartSequence(*event, event->InitLevelScene());
   }
 #endif
 }

@@ -417,7 +417,7 @@ void LevelSceneEvent::PlayBtnTextAnim() {
     float y;
     double duration, delay;
   };
-  static constexpr Bounce kBounces[] = {{-25, 0.4, 0.1},     {5, 0.13333, 0.5},  {-10, 0.1, 0.63333},
+  static constexpr Bounce kBounces[] = {{-25, 0.4, 0.1},  {5, 0.13333, 0.5}, {-10, 0.1, 0.63333},
                                         {2, 0.1, 0.7333}, {-4, 0.1, 0.8333}, {0, 0.1, 0.9333}};
   for (const Bounce& b : kBounces)
     engine::TweenLocalPositionY(playBtnText->transform(), b.y, b.duration).SetDelay(b.delay);
@@ -441,9 +441,7 @@ void LevelSceneEvent::SetUIStatus(bool bState) {
   const float left = bState ? fDefaultLeft : fDefaultLeft - 200;
   const float right = bState ? fDefaultRight : fDefaultRight + 200;
   const float down = bState ? fDefaultDown : fDefaultDown - 200;
-  auto slideX = [](engine::UIRect& r, float x) {
-    engine::TweenAnchoredPosition(r, {x, r.anchoredPosition().y}, 0.3);
-  };
+  auto slideX = [](engine::UIRect& r, float x) { engine::TweenAnchoredPosition(r, {x, r.anchoredPosition().y}, 0.3); };
   for (auto& r : leftUI)
     if (r) {
       if (bState) r->gameObject().SetActive(true);

@@ -45,7 +45,8 @@ class LevelSceneEvent : public engine::Component {
 
   static constexpr const char* kChestBurst = "FXPre/UI/fx_ui_xianshibaoxiang_boomlizi/fx_ui_xianshibaoxiang_boomlizi";
   static constexpr const char* kPiggyBloom = "FXPre/UI/fx_icon_jinzhu/fx_icon_jinzhu_bloom";
-  static constexpr const char* kButtonBurst = "FXPre/UI/fx_ui_anniu_chuangguan_boomlizi/fx_ui_anniu_chuangguan_boomlizi";
+  static constexpr const char* kButtonBurst =
+      "FXPre/UI/fx_ui_anniu_chuangguan_boomlizi/fx_ui_anniu_chuangguan_boomlizi";
   static constexpr const char* kCrownBurst = "FXPre/UI/fx_ui_anniu_huangguang_boomlizi/fx_ui_anniu_huangguang_boomlizi";
   static constexpr const char* kPropBurst = "FXPre/UI/fx_icon_chuangguan_anniu_lizi/fx_icon_chuangguan_anniu_lizi";
   // The loop of a full chest and of the full piggy bank.

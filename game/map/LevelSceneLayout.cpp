@@ -15,9 +15,9 @@
 #include "game/framework/ui/ButtonAnimation.h"
 #include "game/framework/ui/UIMaskWindow.h"
 #include "game/level/PlayWindow.h"
+#include "game/level/PropUnlockWindow.h"
 #include "game/map/DynamicScrollView.h"
 #include "game/map/LevelItem.h"
-#include "game/level/PropUnlockWindow.h"
 #include "game/map/LevelScene.h"
 #include "game/map/LevelSceneActivity.h"
 #include "game/map/LevelSceneBtn.h"
@@ -127,8 +127,7 @@ constexpr const char* kPlayButtonSkeleton = "play_button";
 constexpr const char* kChestSkeleton = "treasure_box";
 constexpr const char* kChestButtonSkeleton = "chest_button";
 
-engine::SkeletonAnimator& UiSkeleton(engine::Engine& eng, Transform& parent, std::string name,
-                                     std::string skeleton) {
+engine::SkeletonAnimator& UiSkeleton(engine::Engine& eng, Transform& parent, std::string name, std::string skeleton) {
   GameObject& obj = templates::Panel(eng, parent, std::move(name), {0, 0}, {120, 120});
   return obj.AddComponent<engine::UISkeleton>(std::move(skeleton));
 }
@@ -140,8 +139,8 @@ void ChestButtonIdle(engine::Engine& eng, GameObject& button) {
 }
 
 // A side icon: a button wired to a handler of the side icons' component.
-GameObject& SideButton(engine::Engine& eng, LevelSceneActivity& activity, Transform& column, std::string name,
-                       float y, void (LevelSceneActivity::*handler)()) {
+GameObject& SideButton(engine::Engine& eng, LevelSceneActivity& activity, Transform& column, std::string name, float y,
+                       void (LevelSceneActivity::*handler)()) {
   engine::Handle<LevelSceneActivity> self(activity);
   return templates::Button(eng, column, std::move(name), "", {0, y}, {110, 110}, [self, handler] {
     if (LevelSceneActivity* a = self.get()) (a->*handler)();
@@ -192,8 +191,8 @@ void BuildSideIcons(engine::Engine& eng, Transform& page, LevelSceneEvent& event
   activity.facebookLikeBtn =
       &SideButton(eng, activity, right.transform(), "FacebookLikeBtn", -220, &LevelSceneActivity::ClickFacebookLike);
   // All hidden until the first refresh says otherwise.
-  for (GameObject* icon : {&chest, &ready, &piggy, &piggyFull, activity.signinObj.get(), &streak, &ads,
-                           activity.facebookLikeBtn.get()})
+  for (GameObject* icon :
+       {&chest, &ready, &piggy, &piggyFull, activity.signinObj.get(), &streak, &ads, activity.facebookLikeBtn.get()})
     icon->SetActive(false);
 }
 
@@ -376,7 +375,8 @@ void BuildMapPage(engine::Engine& eng, Transform& strip, LevelScene& scene, Leve
   event.MagicBoxFullLabel = &magicFull;
   GameObject& magicNormal = templates::Panel(eng, magic.transform(), "MagicBoxNomal", {0, -70}, {120, 30});
   event.MagicBoxNomal = &magicNormal;
-  event.magicBoxNext = &TextOf(templates::Label(eng, magicNormal.transform(), "MagicBoxNext", "", {0, 0}, {120, 30}, 22));
+  event.magicBoxNext =
+      &TextOf(templates::Label(eng, magicNormal.transform(), "MagicBoxNext", "", {0, 0}, {120, 30}, 22));
   event.MagicBoxText = &TextOf(templates::Label(eng, magic.transform(), "MagicBoxText", "", {0, 80}, {160, 30}, 20));
   ChestButtonIdle(eng, magic);
   event.boxImgNomal = Art(eng, "Map/box_normal");

@@ -2,4 +2,6 @@
 
 #include "game/app/TemplateWidgets.h"
 
-void RegisterChampionLevelTipWindowTemplate(engine::Assets& assets) { templates::RegisterPlainWindow<ChampionLevelTipWindow>(assets, "ChampionLevelTipWindow"); }
+void RegisterChampionLevelTipWindowTemplate(engine::Assets& assets) {
+  templates::RegisterPlainWindow<ChampionLevelTipWindow>(assets, "ChampionLevelTipWindow");
+}

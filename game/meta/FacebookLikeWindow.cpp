@@ -2,4 +2,6 @@
 
 #include "game/app/TemplateWidgets.h"
 
-void RegisterFacebookLikeWindowTemplate(engine::Assets& assets) { templates::RegisterPlainWindow<FacebookLikeWindow>(assets, "FacebookLikeWindow"); }
+void RegisterFacebookLikeWindowTemplate(engine::Assets& assets) {
+  templates::RegisterPlainWindow<FacebookLikeWindow>(assets, "FacebookLikeWindow");
+}

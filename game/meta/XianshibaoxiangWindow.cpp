@@ -2,4 +2,6 @@
 
 #include "game/app/TemplateWidgets.h"
 
-void RegisterXianshibaoxiangWindowTemplate(engine::Assets& assets) { templates::RegisterPlainWindow<XianshibaoxiangWindow>(assets, "XianshibaoxiangWindow"); }
+void RegisterXianshibaoxiangWindowTemplate(engine::Assets& assets) {
+  templates::RegisterPlainWindow<XianshibaoxiangWindow>(assets, "XianshibaoxiangWindow");
+}

@@ -34,6 +34,7 @@ class MapAfterWinTest : public testsupport::MapFixture {
   // A restart on an empty private folder, for the next case of a table.
   void FreshStart() {
     RestartApp();
+    ClearLogs();
     RecordManager::CleanAllRecord();
   }
   // The first arrival of the run, signed in today (so that it shows nothing).
@@ -180,10 +181,9 @@ TEST_F(MapAfterWinTest, WithoutAMarkerBothMarkerStepsGiveUpAfterFiveSecondsAndTh
 
 TEST_F(MapAfterWinTest, AStepThatThrowsStillRunsTheEndStep) {
   FirstArrival(8);  // the win makes level 10 the level to play: the level chest bursts
-  eng().assets().RegisterTemplate(LevelSceneEvent::kChestBurst,
-                                  [](engine::Engine&, engine::Transform*) -> engine::GameObject& {
-                                    throw std::runtime_error("broken effect");
-                                  });
+  eng().assets().RegisterTemplate(
+      LevelSceneEvent::kChestBurst,
+      [](engine::Engine&, engine::Transform*) -> engine::GameObject& { throw std::runtime_error("broken effect"); });
   user().SetUserLevel(9);
   Arrive(true, 0);
   EXPECT_TRUE(IsOpen("UIMaskWindow"));
@@ -258,7 +258,9 @@ TEST_F(MapAfterWinTest, PiggyBankFillsByStarsPlaysItsCollectAndWaitsOnlyBelowFul
       EXPECT_EQ(piggy.currentClipName(), "shouji") << c.goldBefore;
       Seconds(0.6);
       // A hidden icon (below 35 passed) holds its animation.
-      if (c.passed >= 35) EXPECT_EQ(piggy.currentClipName(), c.full ? LevelSceneEvent::kFullLoop : "stand");
+      if (c.passed >= 35) {
+        EXPECT_EQ(piggy.currentClipName(), c.full ? LevelSceneEvent::kFullLoop : "stand");
+      }
     }
     // The crown sound of a filled bank; the streak's own crown sound comes later, with its event.
     EXPECT_EQ(Plays("Audio/ui_win_crown") - crowns, c.full ? 1 : 0) << c.goldBefore;
@@ -274,10 +276,10 @@ TEST_F(MapAfterWinTest, TheStreakPicksTheCrownItsWaitAndTheButtonBouncesItsLabel
     const char* crown;
     double wait;
   };
-  for (const Case& c : {Case{40, 0, 0, "huangguan_anniu_tiao", 1.4}, Case{60, 0, 0, "huangguan01", 2.1},
-                        Case{60, 1, 0, "huangguan02", 2.1}, Case{60, 2, 0, "huangguan03", 2.1},
-                        Case{60, 5, 0, "huangguan033", 2.1}, Case{1500, 0, 2, "yellow_huangguan01", 2.1},
-                        Case{1500, 0, 0, "green_yellow_huangguan01", 2.1}}) {
+  for (const Case& c :
+       {Case{40, 0, 0, "huangguan_anniu_tiao", 1.4}, Case{60, 0, 0, "huangguan01", 2.1},
+        Case{60, 1, 0, "huangguan02", 2.1}, Case{60, 2, 0, "huangguan03", 2.1}, Case{60, 5, 0, "huangguan033", 2.1},
+        Case{1500, 0, 2, "yellow_huangguan01", 2.1}, Case{1500, 0, 0, "green_yellow_huangguan01", 2.1}}) {
     FreshStart();
     FirstArrival(c.passed - 1);
     RecordManager::SaveRecord("UserData", "NowWinningStreak", c.streakBefore);
@@ -325,10 +327,10 @@ TEST_F(MapAfterWinTest, PopupChoiceShowsExactlyTheFirstThatApplies) {
     Setup setup;
     const char* window;  // null: no window (a guide or nothing)
   };
-  for (const Case& c : {Case{24, None, "XianshibaoxiangWindow"}, Case{5, None, "SigninWindow"},
-                        Case{7, None, "PropUnlockWindow"}, Case{17, None, "PropUnlockWindow"},
-                        Case{40, PiggyFull, "JinzhuWindow"}, Case{11, None, "FacebookLikeWindow"},
-                        Case{11, Offered, nullptr}, Case{11, Liked, nullptr}, Case{3, None, nullptr}}) {
+  for (const Case& c :
+       {Case{24, None, "XianshibaoxiangWindow"}, Case{5, None, "SigninWindow"}, Case{7, None, "PropUnlockWindow"},
+        Case{17, None, "PropUnlockWindow"}, Case{40, PiggyFull, "JinzhuWindow"}, Case{11, None, "FacebookLikeWindow"},
+        Case{11, Offered, nullptr}, Case{11, Liked, nullptr}, Case{3, None, nullptr}}) {
     FreshStart();
     FirstArrival(c.passed - 1);
     user().SetUserLevel(c.passed);
@@ -371,15 +373,16 @@ TEST_F(MapAfterWinTest, GuidesArePopUpsAndTheStreakWindowComesOnlyWhenNothingSho
     bool guideDone, streakWindow;
   };
   // From 50 passed the streak counts; liked, so the guides are the choice.
-  for (const Case& c : {Case{60, 0, true, true}, Case{60, 3, true, false}, Case{60, 0, false, false},
-                        Case{99, 2, true, false}}) {
+  for (const Case& c :
+       {Case{60, 0, true, true}, Case{60, 3, true, false}, Case{60, 0, false, false}, Case{99, 2, true, false}}) {
     FreshStart();
     FirstArrival(c.passed - 1);
     user().SetUserLevel(c.passed);
     user().SetFacebookLike();
     RecordManager::SaveRecord("UserData", "NowWinningStreak", c.streakBefore);
     // The level chest is due (at 10 passed): its guide shows unless done.
-    for (std::string_view key : {LevelSceneGuid::kStarIntroKey, LevelSceneGuid::kLevelBoxKey, LevelSceneGuid::kStarBoxKey})
+    for (std::string_view key :
+         {LevelSceneGuid::kStarIntroKey, LevelSceneGuid::kLevelBoxKey, LevelSceneGuid::kStarBoxKey})
       RecordManager::SaveRecord("UserData", std::string(key), c.guideDone);
     Arrive(true, 0);
     ASSERT_GE(Until("initEnd"), 0);

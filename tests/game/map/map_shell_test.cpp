@@ -10,6 +10,7 @@
 #include "game/app/TemplateWidgets.h"
 #include "game/framework/ui/UIMaskWindow.h"
 #include "game/gamedata/UserDataDifficult.h"
+#include "game/map/LevelSceneEvent.h"
 #include "game/map/LevelSceneExitGameWindow.h"
 #include "game/map/LevelSceneGuid.h"
 #include "game/map/LevelScrollView.h"
@@ -22,7 +23,6 @@
 #include "game/social/LeaderboardManager.h"
 #include "game/social/TeamManager.h"
 #include "platform/CloudAppCore.h"
-#include "game/map/LevelSceneEvent.h"
 #include "tests/game/map/MapFixture.h"
 
 namespace {
