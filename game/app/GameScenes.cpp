@@ -8,6 +8,7 @@
 #include "game/app/TemplateWidgets.h"
 #include "game/app/TransitionManager.h"
 #include "game/board/BoardTemplates.h"
+#include "game/board/GameManage.h"
 #include "game/level/GameScene.h"
 #include "game/map/LevelScene.h"
 #include "game/map/LevelSceneLayout.h"
@@ -21,8 +22,13 @@
 
 namespace {
 
+// The board's fall tempo: a fall along n path points lasts DropSpeed x sqrt(n) - 0.1 s, so 0.11 s for one cell
+// and 0.37 s for nine; portal lights scale with it.
+constexpr float kDropSpeed = 0.15f;
+
 void BuildGameScene(engine::Engine& eng) {
   BuildBoardObjects(eng);
+  if (GameManage* board = GameManage::Instance()) board->DropSpeed = kDropSpeed;
   engine::GameObject& canvas = templates::SceneCanvas(eng, "Canvas");
   GameScene& scene = eng.CreateObject("GameScene").AddComponent<GameScene>();
   scene.TargetMoveParent = &eng.CreateObject("TargetMoveParent", &canvas.transform());

@@ -5,6 +5,8 @@
 #include "game/framework/ui/UIStackManager.h"
 #include "game/meta/ADSWindow.h"
 #include "game/meta/SigninWindow.h"
+#include "game/meta/TreasureChestWindow.h"
+#include "game/sdk/AdsSdkMgr.h"
 
 namespace {
 
@@ -33,6 +35,15 @@ engine::GameObject* ShownFreeButton(UIWindowBase& window) {
   return nullptr;
 }
 
+// The chest window while its cards fly, its end runs or the offer's video plays: the next button is still to
+// show.
+bool ChestBusy(UIWindowBase& window) {
+  auto* w = dynamic_cast<TreasureChestWindow*>(&window);
+  if (!w) return false;
+  const AdsSdkMgr* ads = AdsSdkMgr::Instance();
+  return (w->clickOpen && !w->playEnd) || w->isShowEnd || (w->isADEnd && ads && ads->IsPlayingVideo());
+}
+
 }  // namespace
 
 const std::vector<WindowPress>& WindowPresses() {
@@ -42,6 +53,11 @@ const std::vector<WindowPress>& WindowPresses() {
       {"SigninWindow", "OnClickClose", &Child<kClose>},
       {"ADSWindow", "OnClickFreeADS", &ShownFreeButton},
       {"ADSWindow", "OnClickClose", &Child<kClose>},
+      {"TreasureChestWindow", "OnClickOpen", &Member<TreasureChestWindow, &TreasureChestWindow::clickBtn>, &ChestBusy},
+      {"TreasureChestWindow", "OnClickTopClose", &Member<TreasureChestWindow, &TreasureChestWindow::topCloseBtn>,
+       &ChestBusy},
+      {"TreasureChestWindow", "OnClickADOpen", &Member<TreasureChestWindow, &TreasureChestWindow::clickADBtn>,
+       &ChestBusy},
   };
   return table;
 }
@@ -58,6 +74,7 @@ PressResult TapWindowPress(const WindowPress& press) {
   // GameUI windows have no stack to be on top of.
   if (window->m_UIType != UIType::GameUI && UIManager::UIStackManager().GetLastUI(window->m_UIType) != window)
     return PressResult::Waiting;
+  if (press.busy && press.busy(*window)) return PressResult::Waiting;
   engine::GameObject* button = press.button(*window);
   ButtonAnimation* feel = button && button->activeInHierarchy() ? button->GetComponent<ButtonAnimation>() : nullptr;
   if (!feel) return PressResult::NoButton;

@@ -16,6 +16,8 @@ struct WindowPress {
   std::string_view handler;
   // The button of the open window, or null when that window shows none now.
   engine::GameObject* (*button)(UIWindowBase& window);
+  // Optional: the window is busy and its button will show (cards still flying); the press waits meanwhile.
+  bool (*busy)(UIWindowBase& window) = nullptr;
 
   std::string Name() const { return std::string(window) + "." + std::string(handler); }
 };
@@ -25,5 +27,5 @@ const std::vector<WindowPress>& WindowPresses();
 const WindowPress* FindWindowPress(std::string_view name);
 
 enum class PressResult { Waiting, Tapped, NoButton };
-// Taps the entry's button once its window is open and on top of its layer; Waiting until then.
+// Taps the entry's button once its window is open, on top of its layer and not busy; Waiting until then.
 PressResult TapWindowPress(const WindowPress& press);

@@ -9,6 +9,7 @@
 #include "game/board/Candy.h"
 #include "game/board/CandyChange.h"
 #include "game/board/LevelManage.h"
+#include "game/board_rules/DropManage.h"
 #include "game/board_rules/Layers.h"
 #include "game/board_rules/RemoveManage.h"
 #include "game/framework/audio/AudioPlayManager.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/board/BoardTypes.h"
 #include "game/board/GameManage.h"
 
 namespace engine {
@@ -98,6 +99,23 @@ class CandyGameManage : public GameManage {
   bool GetGameWinByChange() override;
   void RefreshTarget1() override;
 
+  // --- pairs of specials (the swap's resolution calls them; candy1 is the dragged piece, in its new cell) ---
+  void RemoveC(Candy* candy1, Candy* candy2) override;
+  void RemoveCC(Candy* candy1, Candy* candy2) override;
+  void RemoveHV(Candy* candy1, Candy* candy2) override;
+  void Remove3HV(Candy* candy1, Candy* candy2) override;
+  void Remove3H(Candy* candy1, Candy* candy2) override;
+  void Remove3V(Candy* candy1, Candy* candy2) override;
+  void RemoveFT(Candy* candy1, Candy* candy2) override;
+  void RemoveTT(Candy* candy1, Candy* candy2) override;
+  void RemoveFF(Candy* candy1, Candy* candy2) override;
+  // The meeting point pos1 (candy1's cell) and the draw-back points move1 and move2.
+  void SetMovePos(Candy& candy1, Candy& candy2);
+  // The meeting point of two colour bombs, half-way, and the pair's direction code (candy2 from candy1).
+  void SetMovePosCenter(Candy& candy1, Candy& candy2);
+  // The piece over every other, shown regardless of the board mask.
+  void SetSortingOrder(Candy& candy);
+
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
@@ -107,6 +125,8 @@ class CandyGameManage : public GameManage {
   // Chooses the level and builds it; false when it cannot be loaded.
   bool StartLevel();
   void LeaveAfterLoadError();
+  // The merge of the seven shared-sequence pairs.
+  void Merge(Candy& candy1, Candy& candy2, SkillType combination);
   bool backToMap_ = false;  // the level could not be loaded; the map is asked for once the cover allows
 
   // The pieces on the board when a reshuffle gave up without a move; the block lifts once one of them has

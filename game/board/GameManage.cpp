@@ -6,6 +6,7 @@
 #include "game/board/CandyManage.h"
 #include "game/board/LevelManage.h"
 #include "game/board/Resolution.h"
+#include "game/board_rules/DropManage.h"
 #include "game/board_rules/EffectManage.h"
 #include "game/board_rules/Floor.h"
 #include "game/board_rules/Layers.h"

@@ -2,8 +2,8 @@
 
 #include "game/board/Candy.h"
 #include "game/board/GameManage.h"
+#include "game/board_rules/DropManage.h"
 #include "game/board_rules/Floor.h"
-#include "game/board_rules/Layers.h"
 #include "game/framework/tables/DataManage.h"
 
 PathGrid::PathGrid(int r, int c) : row(r), col(c) {

@@ -13,7 +13,6 @@
 #include "game/framework/audio/AudioPlayManager.h"
 #include "game/framework/pool/GameObjectManager.h"
 #include "game/framework/pool/ResourceManager.h"
-#include "game/board_rules/NeighbourTrace.h"
 #include "game/level/GameScene.h"
 
 namespace {
@@ -442,20 +441,6 @@ void CollectManage::CheckRemove() {
   for (int r = 0; r < size.GribHeight; ++r)
     for (int c = 0; c < size.GribWidth; ++c)
       if (Collect* collect = board->GetCollect(r, c)) collect->CheckRemove();
-}
-
-// --- DropManage ---
-
-void DropManage::FallingObject() { TraceNeighbourCall("DropManage::FallingObject"); }
-
-bool DropManage::FindUp(int row, int col) {
-  GameManage* board = GameManage::Instance();
-  if (!board) return true;
-  for (int r = row; r < DataManage::Instance().GribHeight; ++r) {
-    if (Candy* candy = board->GetCandy(r, col); candy && !candy->IsCanDrop()) return false;
-    if (Floor* floor = board->GetFloor(r, col); floor && !floor->isCanBeFall()) return false;
-  }
-  return true;
 }
 
 // --- templates ---

@@ -1,8 +1,7 @@
 #pragma once
 // The cell layers over and under the pieces: covers (jelly, boxes, net), under-layers (ice, jam) and the
-// collectables that lie under the under-layers; the collection-zone marker; and the drop manager's calls the
-// board core makes. Every obstacle carries its table key: a hit turns it into the key of its next level or
-// removes it.
+// collectables that lie under the under-layers; and the collection-zone marker. Every obstacle carries its table
+// key: a hit turns it into the key of its next level or removes it.
 
 #include <memory>
 #include <string>
@@ -235,17 +234,6 @@ class CollectManage : public Singleton<CollectManage> {
   Collect* CollectInstantiate(int row, int col, const std::string& key, bool setCollect);
   // Re-checks every piece on the board (run each time an under-layer goes).
   static void CheckRemove();
-};
-
-class DropManage : public Singleton<DropManage> {
- public:
-  // Drops the per-level lists (none are kept yet).
-  void ExitGame() {}
-  // One gravity pass with refill (moves nothing yet).
-  void FallingObject();
-  // Walks the column up from row: false at the first piece that cannot drop or floor that lets nothing
-  // fall; true past the top row.
-  static bool FindUp(int row, int col);
 };
 
 // The cover, under-layer, collectable and collection-zone templates (each only when not registered already).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Render.h"
@@ -190,3 +191,9 @@ void GameScene::CheckRemoveTarget11(CandyObj& /*candy*/) {
 }
 
 int GameScene::GetTarget7Num() const { return target.value - iTargetNum - iTargetMoveNum; }
+
+void GameScene::CameraShaker(float magnitude, float roughness, float fadeOutTime) {
+  if (isWin) return;
+  if (engine::CameraShake* shaker = engine::CameraShake::Find("Main Camera"))
+    shaker->ShakeOnce(magnitude, roughness, 0, fadeOutTime);
+}

@@ -49,6 +49,8 @@ class GameScene : public engine::Component {
   void AddScore(SkillType skillType, int score);
   // Type 7: target pieces still needed.
   int GetTarget7Num() const;
+  // One shake of the main camera (no fade-in); nothing once the level is won.
+  void CameraShaker(float magnitude, float roughness, float fadeOutTime);
 
   // Returns a piece's pooled object to its pool: at once when time is 0, else after time seconds.
   static void DestroyCandyObject(Candy& obj, float time);

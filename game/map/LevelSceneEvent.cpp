@@ -308,6 +308,7 @@ bool LevelSceneEvent::PopupChoice() {
 // --- chest icons ---
 
 void LevelSceneEvent::InitStarBox() {
+  ++initStarBoxCalls;
   UserData& user = UserData::Instance();
   const int points = user.GetUserStarBox();
   const int need = user.GetUserStarBoxNeedNum();
@@ -326,6 +327,7 @@ void LevelSceneEvent::InitStarBox() {
 }
 
 void LevelSceneEvent::InitMagicBox() {
+  ++initMagicBoxCalls;
   UserData& user = UserData::Instance();
   const int next = user.GetNexMagicBoxLevel();
   const bool due = user.GetUserSelectLevel() >= next;

@@ -74,6 +74,7 @@ class LevelSceneEvent : public engine::Component {
   float fDefaultRight = std::numeric_limits<float>::lowest();
   float fDefaultDown = std::numeric_limits<float>::lowest();
   int initCalls = 0;
+  int initStarBoxCalls = 0, initMagicBoxCalls = 0;  // redraws of each chest icon
 
   void Init();
   engine::Sequence InitLevelScene();

@@ -43,6 +43,7 @@
 #include "game/meta/ShopPakage.h"
 #include "game/meta/SigninWindow.h"
 #include "game/meta/StarChestTipWindow.h"
+#include "game/meta/TreasureChestWindow.h"
 #include "game/meta/XianshibaoxiangWindow.h"
 #include "game/social/LeaderboardManager.h"
 #include "game/social/TeamManager.h"
@@ -666,10 +667,11 @@ void RegisterLevelSceneTemplates(engine::Assets& assets) {
   RegisterSettingWindowTemplate(assets);
   RegisterStarChestTipWindowTemplate(assets);
   RegisterLevelChestTipWindowTemplate(assets);
+  RegisterChampionLevelTipWindowTemplate(assets);
+  RegisterTreasureChestWindowTemplate(assets);
+  RegisterXianshibaoxiangWindowTemplate(assets);
   RegisterSigninWindowTemplate(assets);
   RegisterADSWindowTemplates(assets);
-  RegisterXianshibaoxiangWindowTemplate(assets);
-  RegisterChampionLevelTipWindowTemplate(assets);
   RegisterFacebookLikeWindowTemplate(assets);
   RegisterLianshengWindowTemplate(assets);
   RegisterPropUnlockWindowTemplate(assets);

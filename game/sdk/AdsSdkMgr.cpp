@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "game/framework/core/EngineLocal.h"
 #include "game/meta/RewardManager.h"
+#include "game/meta/TreasureChestWindow.h"
 
 AdsSdkMgr* AdsSdkMgr::Instance() { return StaticInstance<AdsSdkMgr>::Get(); }
 
@@ -21,6 +22,10 @@ const std::map<EMAdLocaltion, AdsSdkMgr::Payout>& AdsSdkMgr::Payouts() {
         t[AdsWindowsLocaltion(step, group)] = [] {
           if (RewardManager* hub = RewardManager::Instance()) hub->ADSReward();
         };
+    for (EMAdLocaltion chest : {EMAdLocaltion::chest1, EMAdLocaltion::chest2})
+      t[chest] = [] {
+        if (TreasureChestWindow* window = TreasureChestWindow::Instance()) window->VideoCallBack();
+      };
     return t;
   }();
   return table;

@@ -175,6 +175,7 @@ ScriptedBoardFixture::ScriptedBoardFixture(bool turnLoop) {
   plain.UIFXObjParent = shipped->UIFXObjParent;
   plain.GuideObjParent = shipped->GuideObjParent;
   plain.GuideMask = shipped->GuideMask;
+  plain.DropSpeed = shipped->DropSpeed;
   shipped->gameObject().RemoveComponent(*shipped);
 }
 
@@ -381,6 +382,8 @@ std::string ScriptedBoardFixture::PrintBoard() const {
   }
   return out;
 }
+
+void ScriptedBoardFixture::Note(std::string what) { timeline_.push_back({eng().clock().time(), std::move(what)}); }
 
 std::string ScriptedBoardFixture::PrintTimeline() const {
   std::string out;

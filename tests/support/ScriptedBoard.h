@@ -91,6 +91,8 @@ class ScriptedBoardFixture : public FrameworkFixture {
   std::string PrintBoard() const;
   const std::vector<TimelineEntry>& timeline() const { return timeline_; }
   std::string PrintTimeline() const;
+  // Adds an entry at the current engine time (what a test's own recording hook saw).
+  void Note(std::string what);
 
   // Normalised layer text: one row a line, cells joined by one blank.
   static std::string Normalise(const std::string& layer);
@@ -128,6 +130,7 @@ B& ScriptedBoardFixture::UseBoard() {
   made.UIFXObjParent = old.UIFXObjParent;
   made.GuideObjParent = old.GuideObjParent;
   made.GuideMask = old.GuideMask;
+  made.DropSpeed = old.DropSpeed;
   return made;
 }
 

@@ -7,7 +7,7 @@
 
 #include "game/board/GameManage.h"
 #include "game/board/LevelManage.h"
-#include "game/board_rules/Layers.h"
+#include "game/board_rules/DropManage.h"
 #include "game/framework/pool/GameObjectManager.h"
 #include "tests/support/ScriptedBoard.h"
 

@@ -257,28 +257,32 @@ TEST_F(RemovalPassTest, ASwapPutsItsSpecialOnTheSwappedCandyAndThePassScoresTheS
     engine::Vec2 drag;
     const char* after;
     int score;
+    std::vector<std::vector<std::string>> refill = {};
   };
+  // The board is printed settled: the pieces above the removed ones have fallen in and the columns refilled.
   const Case cases[] = {
       // The swap sets the step to 1; the pass raises it to 2 and scores 30 x 2.
-      {"three", "C D C D\nA B A A\nD C D C\n", 1, 0, {60, 0}, "C D C D\nB . . .\nD C D C\n", 60},
+      {"three", "C D C D\nA B A A\nD C D C\n", 1, 0, {60, 0}, "C A D D\nB D C D\nD C D C\n", 60},
       // The new special scores its kind x 1 as it turns, before the pass raises the step.
-      {"horizontal four", "C D A D\nA A B A\nD C D C\n", 2, 2, {0, -60}, "C D B D\n. . A#1#2 .\nD C D C\n", 90 + 60},
-      {"vertical four", "A C D\nA D C\nB A D\nA C B\n", 1, 1, {-60, 0}, ". C D\n. D C\nA#1#1 B D\n. C B\n", 90 + 60},
+      {"horizontal four", "C D A D\nA A B A\nD C D C\n", 2, 2, {0, -60}, "B C B D\nC D A#1#2 D\nD C D C\n", 90 + 60},
+      {"vertical four", "A C D\nA D C\nB A D\nA C B\n", 1, 1, {-60, 0}, "D C D\nC D C\nB B D\nA#1#1 C B\n", 90 + 60},
       {"L with the swapped candy at its corner",
        "A B C D\nA C D B\nB A A C\nA D B A\n",
        0,
        0,
        {0, 60},
-       ". B C D\n. C D B\nA#1#3 . . C\nB D B A\n",
+       "A C A D\nD B C B\nA#1#3 C D C\nB D B A\n",
        120 + 60},
-      {"2x2", "A A C\nA B A\nC D C\n", 1, 2, {-60, 0}, ". . C\n. A#1#4 B\nC D C\n", 60 + 60},
+      // The refill leaves a move, so the settled board is not reshuffled.
+      {"2x2", "A A C\nA B A\nC D C\n", 1, 2, {-60, 0}, "A C C\nC A#1#4 B\nC D C\n", 60 + 60, {{"C", "A"}, {"C"}}},
       // The colour bomb keeps its key and prints without a special code.
-      {"five", "C D A D C\nA A B A A\nD C D C D\n", 2, 2, {0, -60}, "C D B D C\n. . A . .\nD C D C D\n", 300 + 60},
+      {"five", "C D A D C\nA A B A A\nD C D C D\n", 2, 2, {0, -60}, "A C B B D\nC D A D C\nD C D C D\n", 300 + 60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     BoardLayout layout;
     layout.obj = c.obj;
+    layout.refill = c.refill;
     StartAndWait(layout);
     GameScene& scene = *GameScene::Instance();
     scene.toScore = 0;
@@ -429,7 +433,13 @@ TEST_F(MatchTest, TwoShakingSpecialsFireOnTheSecondStillPass) {
     EXPECT_EQ(At(0, c).state, CandyState::ShakeRemove);
     EXPECT_TRUE(At(0, c).onShaking);
   }
+  // The L/T's first blast takes the piece between them; the shake pass waits for the board to be still.
   RemoveManage& remove = RemoveManage::Instance();
+  remove.ChckShakeRemove();
+  remove.ChckShakeRemove();
+  EXPECT_EQ(At(0, 0).state, CandyState::ShakeRemove);
+  RunUntil(eng().clock().time() + 0.3);
+  EXPECT_EQ(Print("obj"), Norm("A#1#3 . C#1#4\n"));
   remove.ChckShakeRemove();
   EXPECT_EQ(At(0, 0).state, CandyState::ShakeRemove);
   EXPECT_EQ(At(0, 2).state, CandyState::ShakeRemove);
@@ -437,7 +447,7 @@ TEST_F(MatchTest, TwoShakingSpecialsFireOnTheSecondStillPass) {
   EXPECT_EQ(At(0, 0).state, CandyState::SkilRemove);
   EXPECT_EQ(At(0, 2).state, CandyState::SkilRemove);
   RunUntil(eng().clock().time() + 0.5);
-  EXPECT_EQ(Print("obj"), Norm(". B .\n"));
+  EXPECT_EQ(Print("obj"), Norm(". . .\n"));
 }
 
 // --- hits on covers, side hits and the rules by kind ---
@@ -707,6 +717,7 @@ TEST_F(MatchTest, TheHairballBurstsAtTheEndOfTheGrowthOfTheThirdIdleHitAndIsBack
   EXPECT_TRUE(fx.isUsingMQ);
   EXPECT_EQ(ball.mqLevel, 4);
   wave();
+  Wait(0.35);  // the burst of a board without that colour ends 0.31 s after the growth
   EXPECT_EQ(ball.mqLevel, 1);
   EXPECT_EQ(ball.iByCandyType, 4);
   EXPECT_FALSE(fx.isUsingMQ);

@@ -74,8 +74,8 @@ TEST_F(SwapTest, AValidSwapCostsOneMoveAndFurtherDraggingInTheGestureDoesNothing
   }
   Settle();
   EXPECT_EQ(moves(), 9);
-  // The swap's match is removed (nothing falls in yet).
-  EXPECT_EQ(Print("obj"), Normalise("C D C D\nB . . .\nD C D C\n"));
+  // The swap's match is removed; the pieces above fall in and the top row is refilled.
+  EXPECT_EQ(Print("obj"), Normalise("C D A C\nB D C D\nD C D C\n"));
   ReleaseAndSettle();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/Skeleton.h"
 #include "game/gamedata/ConfigTables.h"
 #include "tests/game/gamedata/BoardTableRules.h"
+#include "tests/game/gamedata/ChestTableRules.h"
 #include "tests/game/gamedata/RewardTableRules.h"
 #include "tests/game/gamedata/ShopTableRules.h"
 
@@ -48,9 +49,8 @@ bool ParseLong(std::string_view s, long& out) {
 }
 
 // Tables whose readers have not landed yet: rows of the right shape only.
-constexpr std::string_view kPlaceholders[] = {
-    "ConfigADSWindow",     "ConfigBuyProp", "ConfigLevelChest", "ConfigSign7",    "ConfigStarChest",
-    "ConfigTreasureChest", "ConfigWinAD",   "MapLevelPoint",    "PlotExpression", "PlotTalk"};
+constexpr std::string_view kPlaceholders[] = {"ConfigADSWindow", "ConfigBuyProp",  "ConfigSign7", "ConfigWinAD",
+                                              "MapLevelPoint",   "PlotExpression", "PlotTalk"};
 
 // The English texts in which a window replaces "@" by a number.
 constexpr std::string_view kNumberTexts[] = {"Win_title", "Play_title", "PropUnlock_title", "StarChestTip_tip",
@@ -107,6 +107,7 @@ std::map<std::string_view, TableRules> BuildRules() {
 
   AddBoardTableRules(r);
   AddShopTableRules(r);
+  AddChestTableRules(r);
   AddRewardTableRules(r);
   return r;
 }
