@@ -210,7 +210,7 @@ TEST_F(MapActivityTest, BackKeyOpensTheQuitWindowClosesTheTopWindowAndSparesTheP
   Seconds(1);
   EXPECT_FALSE(IsOpen("SettingWindow"));
 
-  for (const char* kept : {"JinzhuEndWindow", "GameShopWindow"}) {
+  for (const char* kept : {"TreasureChestWindow", "JinzhuEndWindow", "GameShopWindow"}) {
     UIManager::OpenUIWindow(kept);
     Seconds(1);
     PressBack();
