@@ -30,6 +30,9 @@
 #include "game/map/LevelScrollView.h"
 #include "game/map/MapControl.h"
 #include "game/map/MapScrollViewItem.h"
+#include "game/map/MapsManager.h"
+#include "game/map/MissionTalk.h"
+#include "game/map/MyMapManager.h"
 #include "game/map/NestedScrollRect.h"
 #include "game/meta/ADSWindow.h"
 #include "game/meta/BuyLivesWindow.h"
@@ -675,6 +678,9 @@ void RegisterLevelSceneTemplates(engine::Assets& assets) {
   RegisterFacebookLikeWindowTemplate(assets);
   RegisterLianshengWindowTemplate(assets);
   RegisterPropUnlockWindowTemplate(assets);
+  RegisterMissionTalkTemplate(assets);
+  RegisterMyMapTemplates(assets);
+  RegisterMapsTemplates(assets);
 #if MATCH3_DEV_TOOLS
   RegisterCDKWindowTemplate(assets);
 #endif
