@@ -239,10 +239,12 @@ int main(int argc, char** argv) {
   UISystemEvent::RegisterAllUIEvent(UIEvent::OnClose, [&](UIWindowBase& w, const ObjectArray&) {
     std::cout << player.Stamp() << "window closed: " << w.UIName() << std::endl;
   });
-  // The map's reward credits, its input mask and its guides, as they happen.
+  // The map's reward credits, its input mask, its guides, its after-win steps and pop-ups and the end of its
+  // start-up, as they happen.
   eng.logger().AddMainThreadCallback([&](const std::string& message, const std::string&, engine::LogKind) {
-    for (std::string_view shown : {"credit ", "mask ", "guide "})
+    for (std::string_view shown : {"credit ", "mask ", "guide ", "after-win ", "popup "})
       if (message.starts_with(shown)) std::cout << player.Stamp() << message << std::endl;
+    if (message == "initEnd") std::cout << player.Stamp() << message << std::endl;
   });
   // A level that cannot be loaded sends the player back to the map; say why.
   CandyGameManage::OnLevelLoadError() = [&](const std::string& error) {

@@ -17,6 +17,7 @@
 #include "game/gamedata/ConfigTables.h"
 #include "game/gamedata/UserData.h"
 #include "game/level/PlayWindow.h"
+#include "game/map/LevelSceneActivity.h"
 #include "game/map/LevelSceneEvent.h"
 #include "game/map/LevelScrollView.h"
 #include "game/map/MapTip.h"
@@ -76,6 +77,7 @@ void LevelScene::OnStart() {
 void LevelScene::OnUpdate() {
   RefreshLives(true);
   UpLifeTip();
+  if (LevelSceneActivity* activity = LevelSceneActivity::Instance()) activity->UpdateActivity();
 }
 
 void LevelScene::RefreshLives(bool applyRegeneration) {

@@ -16,6 +16,7 @@
 #include "game/framework/ui/UIStackManager.h"
 #include "game/gamedata/ConfigTables.h"
 #include "game/gamedata/UserData.h"
+#include "game/map/LevelSceneActivity.h"
 #include "game/map/LevelSceneEvent.h"
 #include "game/map/LevelSceneLiveBox.h"
 #include "game/meta/RateUsWindow.h"
@@ -555,6 +556,10 @@ engine::Sequence LevelSceneFX::ShowKeyAnim1(Obj btn, Obj end, OwedPtr owed) {
   PlayXianshibaoxiangboomlizi();
   engine::TweenScale(t, 0, 0.01);
   engine().Destroy(*key, 2);
+}
+
+void LevelSceneFX::PlayXianshibaoxiangboomlizi() {
+  if (LevelSceneActivity* activity = LevelSceneActivity::Instance()) activity->PlayXianshibaoxiangboomlizi();
 }
 
 // --- a life from the inbox ---

@@ -72,8 +72,8 @@ class LevelSceneFX : public engine::Component {
   void PropEnd2(engine::GameObject& end);
 
   void ShowKeyAnim(engine::GameObject& btn, engine::GameObject& end);
-  // The limited-time chest's side icon belongs to the map's activity icons, which the map has not yet.
-  void PlayXianshibaoxiangboomlizi() {}
+  // The burst and pulse of the limited-time chest's side icon once a key has landed.
+  void PlayXianshibaoxiangboomlizi();
 
   // Flies one life from the inbox row's icon to the life counter.
   void GetLife(LifeBoxItem& boxItem);

@@ -15,9 +15,11 @@
 #include "game/framework/ui/ButtonAnimation.h"
 #include "game/framework/ui/UIMaskWindow.h"
 #include "game/level/PlayWindow.h"
+#include "game/level/PropUnlockWindow.h"
 #include "game/map/DynamicScrollView.h"
 #include "game/map/LevelItem.h"
 #include "game/map/LevelScene.h"
+#include "game/map/LevelSceneActivity.h"
 #include "game/map/LevelSceneBtn.h"
 #include "game/map/LevelSceneEvent.h"
 #include "game/map/LevelSceneExitGameWindow.h"
@@ -124,6 +126,79 @@ GameObject& HandlerButton(engine::Engine& eng, LevelSceneBtn& btns, Transform& p
   return button;
 }
 
+constexpr const char* kPlayButtonSkeleton = "play_button";
+constexpr const char* kChestSkeleton = "treasure_box";
+constexpr const char* kChestButtonSkeleton = "chest_button";
+
+engine::SkeletonAnimator& UiSkeleton(engine::Engine& eng, Transform& parent, std::string name, std::string skeleton) {
+  GameObject& obj = templates::Panel(eng, parent, std::move(name), {0, 0}, {120, 120});
+  return obj.AddComponent<engine::UISkeleton>(std::move(skeleton));
+}
+
+// A chest button's idle glow: its button feel plays "stand" or "daiji_01" on it.
+void ChestButtonIdle(engine::Engine& eng, GameObject& button) {
+  if (auto* feel = button.GetComponent<ButtonAnimation>())
+    feel->Animation = &UiSkeleton(eng, button.transform(), "Idle", kChestButtonSkeleton);
+}
+
+// A side icon: a button wired to a handler of the side icons' component.
+GameObject& SideButton(engine::Engine& eng, LevelSceneActivity& activity, Transform& column, std::string name, float y,
+                       void (LevelSceneActivity::*handler)()) {
+  engine::Handle<LevelSceneActivity> self(activity);
+  return templates::Button(eng, column, std::move(name), "", {0, y}, {110, 110}, [self, handler] {
+    if (LevelSceneActivity* a = self.get()) (a->*handler)();
+  });
+}
+
+void BuildSideIcons(engine::Engine& eng, Transform& page, LevelSceneEvent& event, LevelSceneActivity& activity) {
+  GameObject& left = templates::Panel(eng, page, "LeftUI", {-LevelSceneActivity::kColumnX, 120}, {120, 560});
+  GameObject& right = templates::Panel(eng, page, "RightUI", {LevelSceneActivity::kColumnX, 120}, {120, 560});
+  activity.LeftUI = left.GetComponent<UIRect>();
+  activity.RightUI = right.GetComponent<UIRect>();
+
+  GameObject& chest =
+      SideButton(eng, activity, left.transform(), "XianshibaoxiangObj", 200, &LevelSceneActivity::ClickXianshi);
+  activity.xianshibaoxiangObj = &chest;
+  activity.xianshibaoxiangTimeText =
+      &TextOf(templates::Label(eng, chest.transform(), "TimeText", "", {0, -60}, {160, 30}, 20));
+  GameObject& ready =
+      SideButton(eng, activity, left.transform(), "XianshibaoxiangOpenObj", 200, &LevelSceneActivity::ClickXianshi);
+  GameObject& readyFx = templates::Panel(eng, ready.transform(), "fx_icon_xianshibaoxiang", {0, 0}, {110, 110});
+  UiSkeleton(eng, readyFx.transform(), "Spine", "xianshibaoxiang");
+  ChestButtonIdle(eng, ready);
+  activity.xianshibaoxiangOpenObj = &ready;
+
+  GameObject& piggy = SideButton(eng, activity, left.transform(), "JinzhuObj", 60, &LevelSceneActivity::ClickJinzhu);
+  event.jinzhuAnimation = activity.jinzhuAnimation = &UiSkeleton(eng, piggy.transform(), "Spine", "jinzhu");
+  activity.jinzhuGoldText = &TextOf(templates::Label(eng, piggy.transform(), "GoldText", "", {0, -60}, {160, 30}, 20));
+  activity.jinzhuObj = &piggy;
+  GameObject& piggyFull =
+      SideButton(eng, activity, left.transform(), "JinzhuFullObj", 60, &LevelSceneActivity::ClickJinzhu);
+  event.jinzhuFullAnimation = activity.jinzhuFullAnimation =
+      &UiSkeleton(eng, piggyFull.transform(), "Spine", "jinzhu_full");
+  activity.jinzhuFullObj = &piggyFull;
+
+  activity.signinObj =
+      &SideButton(eng, activity, right.transform(), "SigninObj", 200, &LevelSceneActivity::ClickSignin);
+  GameObject& streak =
+      SideButton(eng, activity, right.transform(), "LianshengObj", 60, &LevelSceneActivity::ClickLiansheng);
+  activity.lianshengAnimation = &UiSkeleton(eng, streak.transform(), "Spine", "liansheng");
+  activity.lianshengObj = &streak;
+  GameObject& ads = SideButton(eng, activity, right.transform(), "ADSWindowBtn", -80, &LevelSceneActivity::ClickADS);
+  activity.adsWindowBtn = &ads;
+  activity.adsWindowTip = &templates::Panel(eng, ads.transform(), "Tip", {40, 40}, {36, 36});
+  activity.adsWindowTip->AddComponent<engine::Image>();
+  GameObject& wait = templates::Panel(eng, ads.transform(), "TimeObj", {0, -60}, {160, 30});
+  activity.adsTimeText = &TextOf(templates::Label(eng, wait.transform(), "TimeText", "", {0, 0}, {160, 30}, 20));
+  activity.adsTimeObj = &wait;
+  activity.facebookLikeBtn =
+      &SideButton(eng, activity, right.transform(), "FacebookLikeBtn", -220, &LevelSceneActivity::ClickFacebookLike);
+  // All hidden until the first refresh says otherwise.
+  for (GameObject* icon :
+       {&chest, &ready, &piggy, &piggyFull, activity.signinObj.get(), &streak, &ads, activity.facebookLikeBtn.get()})
+    icon->SetActive(false);
+}
+
 void BuildTopBar(engine::Engine& eng, Transform& canvas, LevelScene& scene, LevelSceneBtn& btns, LevelSceneFX& fx) {
   GameObject& top = Node(eng, canvas, "Top", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {kScreenWidth, 150});
   top.AddComponent<engine::Image>().raycastTarget = false;
@@ -201,7 +276,8 @@ void BuildLivesPage(engine::Engine& eng, Transform& strip, LevelScene& scene, Le
 
 void BuildMapPage(engine::Engine& eng, Transform& strip, LevelScene& scene, LevelSceneBtn& btns,
                   LevelSceneLanguage& language, LevelAdapter& adapter, LevelScrollView& pager,
-                  engine::ScrollView& pages, LevelSceneFX& fx, LevelSceneGuid& guide) {
+                  engine::ScrollView& pages, LevelSceneFX& fx, LevelSceneGuid& guide, LevelSceneEvent& event,
+                  LevelSceneActivity& activity) {
   GameObject& bg = Column(eng, strip, "MainBG");
   bg.AddComponent<engine::Image>();
   GameObject& page = Column(eng, strip, "MainObj");
@@ -259,6 +335,9 @@ void BuildMapPage(engine::Engine& eng, Transform& strip, LevelScene& scene, Leve
   scene.playLabelOutline = &label.gameObject().AddComponent<engine::Outline>();
   scene.LevelBtn = &play;
   fx.playBtn = &play;
+  event.playBtnAnimation = &UiSkeleton(eng, play.transform(), "Crown", kPlayButtonSkeleton);
+  event.playBtnText = &label.gameObject();
+  event.m_MapControl = &map;
 
   GameObject& star =
       HandlerButton(eng, btns, page.transform(), "Btn_StarBox", "", {-280, 300}, {120, 120}, "ClickStarBox");
@@ -271,19 +350,40 @@ void BuildMapPage(engine::Engine& eng, Transform& strip, LevelScene& scene, Leve
     layer.sortingOrder = order;
     return part;
   };
-  sorted(star, "StarBox", LevelSceneGuid::kIcon, {0, 0}, {120, 120})
-      .AddComponent<engine::Image>()
-      .SetSprite(Art(eng, "Map/star_box"));
-  sorted(star, "StarBoxFullLabel", LevelSceneGuid::kLabel, {0, -70}, {120, 40});
+  GameObject& starIcon = sorted(star, "StarBox", LevelSceneGuid::kIcon, {0, 0}, {120, 120});
+  event.StarBox = &starIcon.AddComponent<engine::Image>();
+  event.StarBox->SetSprite(Art(eng, "Map/star_box"));
+  event.startboxAnim = &UiSkeleton(eng, starIcon.transform(), "Spine", kChestSkeleton);
+  GameObject& starFull = sorted(star, "StarBoxFullLabel", LevelSceneGuid::kLabel, {0, -70}, {120, 40});
+  templates::Label(eng, starFull.transform(), "Text", "Open!", {0, 0}, {120, 40}, 24);
+  event.StarBoxFullLabel = &starFull;
+  GameObject& starNormal = templates::Panel(eng, star.transform(), "StarBoxNomal", {0, -70}, {120, 30});
+  event.StarBoxNomal = &starNormal;
+  GameObject& bar = templates::Panel(eng, starNormal.transform(), "StarProgress", {0, 0}, {120, 24});
+  event.starProgress = &bar.AddComponent<engine::Image>();
+  event.starProgress->SetFillMethod(engine::Image::FillMethod::Horizontal);
+  event.starText = &TextOf(templates::Label(eng, starNormal.transform(), "StarText", "", {0, 0}, {120, 30}, 22));
+  ChestButtonIdle(eng, star);
   fx.starBox = &star;
   guide.starBox = &star;
   GameObject& magic =
       HandlerButton(eng, btns, page.transform(), "Btn_MagicBox", "", {280, 300}, {120, 120}, "ClickMagicBox");
   language.levelchestopen = &LabelOf(magic);
-  sorted(magic, "LevelBox", LevelSceneGuid::kIcon, {0, 0}, {120, 120})
-      .AddComponent<engine::Image>()
-      .SetSprite(Art(eng, "Map/level_box"));
-  sorted(magic, "MagicBoxFullLabel", LevelSceneGuid::kLabel, {0, -70}, {120, 40});
+  GameObject& magicIcon = sorted(magic, "LevelBox", LevelSceneGuid::kIcon, {0, 0}, {120, 120});
+  event.MagicBox = &magicIcon.AddComponent<engine::Image>();
+  event.MagicBox->SetSprite(Art(eng, "Map/level_box"));
+  event.magicboxAnim = &UiSkeleton(eng, magicIcon.transform(), "Spine", kChestSkeleton);
+  GameObject& magicFull = sorted(magic, "MagicBoxFullLabel", LevelSceneGuid::kLabel, {0, -70}, {120, 40});
+  templates::Label(eng, magicFull.transform(), "Text", "Open!", {0, 0}, {120, 40}, 24);
+  event.MagicBoxFullLabel = &magicFull;
+  GameObject& magicNormal = templates::Panel(eng, magic.transform(), "MagicBoxNomal", {0, -70}, {120, 30});
+  event.MagicBoxNomal = &magicNormal;
+  event.magicBoxNext =
+      &TextOf(templates::Label(eng, magicNormal.transform(), "MagicBoxNext", "", {0, 0}, {120, 30}, 22));
+  event.MagicBoxText = &TextOf(templates::Label(eng, magic.transform(), "MagicBoxText", "", {0, 80}, {160, 30}, 20));
+  ChestButtonIdle(eng, magic);
+  event.boxImgNomal = Art(eng, "Map/box_normal");
+  event.boxImgFull = Art(eng, "Map/box_full");
   guide.levelBox = &magic;
   guide.scrollView = &pager;
   GameObject& mask = templates::Panel(eng, page.transform(), "GuidMask", {0, 0}, {kScreenWidth, 2000});
@@ -306,10 +406,13 @@ void BuildMapPage(engine::Engine& eng, Transform& strip, LevelScene& scene, Leve
   guide.levelBoxOpenGuid = panel("LevelBoxOpenGuid", "The level chest is ready: tap it!", {60, 160});
   guide.starBoxOpenGuid = panel("StarBoxOpenGuid", "The star chest is full: tap it!", {-60, 160});
 #if MATCH3_DEV_TOOLS
-  // Shown only by the developer switch.
-  HandlerButton(eng, btns, page.transform(), "Btn_Test", "CDK", {-280, 120}, {120, 80}, "ClickTest").SetActive(false);
-  HandlerButton(eng, btns, page.transform(), "Btn_Win", "Win", {280, 120}, {120, 80}, "ClickWin").SetActive(false);
+  // The side icons show them.
+  activity.cdkObj = &HandlerButton(eng, btns, page.transform(), "Btn_Test", "CDK", {-280, 120}, {120, 80}, "ClickTest");
+  activity.winObj = &HandlerButton(eng, btns, page.transform(), "Btn_Win", "Win", {280, 120}, {120, 80}, "ClickWin");
+  activity.cdkObj->SetActive(false);
+  activity.winObj->SetActive(false);
 #endif
+  BuildSideIcons(eng, page.transform(), event, activity);
 }
 
 void BuildSocialPages(engine::Engine& eng, Transform& strip, LevelAdapter& adapter) {
@@ -374,7 +477,8 @@ void BuildLevelScene(engine::Engine& eng) {
   root.SetActive(false);
   LevelScene& scene = root.AddComponent<LevelScene>();
   LevelSceneBtn& btns = root.AddComponent<LevelSceneBtn>();
-  root.AddComponent<LevelSceneEvent>();
+  LevelSceneEvent& event = root.AddComponent<LevelSceneEvent>();
+  LevelSceneActivity& activity = root.AddComponent<LevelSceneActivity>();
   LevelSceneGuid& guide = root.AddComponent<LevelSceneGuid>();
   LevelSceneFX& fx = root.AddComponent<LevelSceneFX>();
   LevelSceneManager& manager = root.AddComponent<LevelSceneManager>();
@@ -416,7 +520,7 @@ void BuildLevelScene(engine::Engine& eng) {
 
   BuildShopPage(eng, strip.transform(), scene, language, adapter);
   BuildLivesPage(eng, strip.transform(), scene, language, adapter);
-  BuildMapPage(eng, strip.transform(), scene, btns, language, adapter, pager, pages, fx, guide);
+  BuildMapPage(eng, strip.transform(), scene, btns, language, adapter, pager, pages, fx, guide, event, activity);
   BuildSocialPages(eng, strip.transform(), adapter);
   BuildTopBar(eng, canvas.transform(), scene, btns, fx);
   adapter.topTrs = scene.topTrs;
@@ -491,6 +595,7 @@ void RegisterLevelSceneTemplates(engine::Assets& assets) {
     engine::Image& image = marker.AddComponent<engine::Image>();
     image.SetSprite(Art(eng, "Map/player_avatar"));
     image.raycastTarget = false;
+    UiSkeleton(eng, marker.transform(), "Spine", "player_avatar");
     return marker;
   });
 
@@ -540,7 +645,8 @@ void RegisterLevelSceneTemplates(engine::Assets& assets) {
   picture(LevelSceneFX::kPropUI2Template, true);
   for (const char* fx : {LevelSceneFX::kCoinBurstTemplate, LevelSceneFX::kPropLightTemplate,
                          LevelSceneFX::kPropEndTemplate, LevelSceneFX::kKeyTemplate, LevelSceneFX::kKeyBurstTemplate,
-                         LevelSceneFX::kLifeTemplate, LevelSceneFX::kLifeBurstTemplate})
+                         LevelSceneFX::kLifeTemplate, LevelSceneFX::kLifeBurstTemplate, LevelSceneEvent::kPiggyBloom,
+                         LevelSceneEvent::kButtonBurst, LevelSceneEvent::kCrownBurst, LevelSceneEvent::kPropBurst})
     picture(fx, false);
   assets.RegisterTemplate(LevelSceneFX::kCoinTemplate, [](engine::Engine& eng, Transform* parent) -> GameObject& {
     GameObject& coin = eng.CreateObject("fx_coin_rotation", parent);
@@ -562,11 +668,12 @@ void RegisterLevelSceneTemplates(engine::Assets& assets) {
   RegisterXianshibaoxiangWindowTemplate(assets);
   RegisterSigninWindowTemplate(assets);
   RegisterADSWindowTemplates(assets);
+  RegisterFacebookLikeWindowTemplate(assets);
+  RegisterLianshengWindowTemplate(assets);
+  RegisterPropUnlockWindowTemplate(assets);
   RegisterMissionTalkTemplate(assets);
   RegisterMyMapTemplates(assets);
   RegisterMapsTemplates(assets);
-  RegisterFacebookLikeWindowTemplate(assets);
-  RegisterLianshengWindowTemplate(assets);
 #if MATCH3_DEV_TOOLS
   RegisterCDKWindowTemplate(assets);
 #endif

@@ -50,6 +50,8 @@ void LianshengWindow::OnOpen() {
 }
 
 void LianshengWindow::InitWinning(bool isAdd) {
+  ++initWinningCalls;
+  this->isAdd = isAdd;
   const int streak = UserData::Instance().GetNowWinningStreak();
   if (!isAdd) {
     if (streak <= 0) return;

@@ -46,6 +46,9 @@ class LianshengWindow : public UIWindowBase {
   void OnRefresh() override {}
   // Shows (false) or animates (true) the player's current step.
   void InitWinning(bool isAdd);
+  // The openings' InitWinning calls, and the kind of the last one (the map's callers are checked by them).
+  int initWinningCalls = 0;
+  bool isAdd = false;
   // Removes the looping glow.
   void OnClose() override;
 

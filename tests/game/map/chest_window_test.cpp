@@ -26,6 +26,11 @@ using AdsLine = AliyunLog::AdsCall;
 
 class ChestWindowTest : public testsupport::MapFixture {
  protected:
+  // Signed in today: the run's first arrival on the map shows no sign-in window (and logs none of its adverts).
+  void BootToMap() {
+    UserData::Instance().SetTodySignin();
+    MapFixture::BootToMap();
+  }
   TreasureChestWindow& Open(int type) {
     UIManager::OpenTreasureChest(type);
     Seconds(0.1);
@@ -288,6 +293,7 @@ TEST_P(ChestOfferTest, CloseCreditsTheFirstOpeningOnceAndConsumesOneChest) {
   MakeReady(type);
   UserData& user = UserData::Instance();
   const auto before = ChestState();
+  const int redraws = Events(type);
   const int gold = user.GetUserGold();
   TreasureChestWindow& w = Open(type);
   RunToClaim(w);
@@ -305,7 +311,7 @@ TEST_P(ChestOfferTest, CloseCreditsTheFirstOpeningOnceAndConsumesOneChest) {
   Seconds(0.5);
   EXPECT_FALSE(IsOpen("TreasureChestWindow"));
   EXPECT_EQ(Consumed(type, before), 1);
-  EXPECT_EQ(Events(type), 1);
+  EXPECT_EQ(Events(type) - redraws, 1);  // the map draws its chest icons on arrival too
   std::vector<PropLine> lines;
   for (auto [id, num] : {std::pair{w.rewardID1, w.rewardNum1}, std::pair{w.rewardID2, w.rewardNum2},
                          std::pair{w.rewardID3, w.rewardNum3}})
@@ -333,6 +339,7 @@ TEST_P(ChestOfferTest, VideoCreditsTheFirstOpeningSilentlyThenASecondThatFliesIt
   MakeReady(type);
   UserData& user = UserData::Instance();
   const auto before = ChestState();
+  const int redraws = Events(type);
   const int gold = user.GetUserGold();
   TreasureChestWindow& w = Open(type);
   RunToClaim(w);
@@ -343,7 +350,7 @@ TEST_P(ChestOfferTest, VideoCreditsTheFirstOpeningSilentlyThenASecondThatFliesIt
   Seconds(AdsSdkMgr::kVideoSeconds + 0.05);
   EXPECT_EQ(AdsSdkMgr::Instance()->ADLocaltion, placement);
   EXPECT_EQ(Consumed(type, before), 1);
-  EXPECT_EQ(Events(type), 1);
+  EXPECT_EQ(Events(type) - redraws, 1);         // the map draws its chest icons on arrival too
   EXPECT_EQ(user.GetUserGold(), gold + first);  // at once, no fly-in
   EXPECT_FALSE(Shown(w.topCloseBtn));
   EXPECT_TRUE(w.isPlayVideo);

@@ -8,7 +8,9 @@
 #include "game/app/ApplicationManager.h"
 #include "game/app/GameEntry.h"
 #include "game/app/TemplateWidgets.h"
+#include "game/framework/records/RecordManager.h"
 #include "game/framework/ui/UIMaskWindow.h"
+#include "game/map/LevelSceneActivity.h"
 #include "game/map/LevelSceneFX.h"
 #include "game/map/LevelSceneLiveBox.h"
 #include "game/sdk/AliyunLog.h"
@@ -242,6 +244,40 @@ TEST_F(MapFxTest, KeyLeavesAtOnePointSixSecondsAndAddsOneKeyOnLanding) {
   EXPECT_EQ(user.GetXianshibaoxiangYaoshiNum(), keys);
   Seconds(0.08);
   EXPECT_EQ(user.GetXianshibaoxiangYaoshiNum(), keys + 1);
+}
+
+TEST_F(MapFxTest, TheTenthKeyBurstsAndPulsesTheReadyChestIconEarlierKeysTheChestIcon) {
+  for (int before : {8, 9}) {
+    RestartApp();
+    RecordManager::CleanAllRecord();
+    ClearLogs();
+    SetPassed(30);  // the first limited chest is open
+    BootToMap();
+    UserData& user = UserData::Instance();
+    for (int k = 0; k < before; ++k) user.AddXianshibaoxiangYaoshiNum();
+    LevelSceneActivity& activity = *LevelSceneActivity::Instance();
+    engine::GameObject& chest = *activity.xianshibaoxiangObj;
+    engine::GameObject& ready = *activity.xianshibaoxiangOpenObj;
+    fx().ShowKeyAnim(playBtn(), chest);
+    for (int i = 0; i < 600 && !Logged("credit key +1"); ++i) Frames(1);
+    ASSERT_TRUE(Logged("credit key +1"));
+    EXPECT_EQ(user.GetXianshibaoxiangYaoshiNum(), before + 1);
+    engine::GameObject& burst = before + 1 == 10 ? ready : chest;
+    engine::GameObject& other = before + 1 == 10 ? chest : ready;
+    Seconds(0.05);
+    EXPECT_NE(burst.transform().Find("fx_ui_xianshibaoxiang_boomlizi"), nullptr) << before;
+    EXPECT_EQ(other.transform().Find("fx_ui_xianshibaoxiang_boomlizi"), nullptr) << before;
+    Seconds(0.17);  // the pulse's first step: 1.1 at 0.22 s
+    EXPECT_NEAR(burst.transform().localScale().x, 1.1f, 0.02f) << before;
+    EXPECT_FLOAT_EQ(other.transform().localScale().x, 1) << before;
+    Seconds(0.4);
+    // The ready icon is an animated button: the map's beat pulses it afterwards.
+    if (&burst == &chest) {
+      EXPECT_NEAR(burst.transform().localScale().x, 1, 0.001f);
+    }
+    Seconds(0.5);
+    EXPECT_EQ(burst.transform().Find("fx_ui_xianshibaoxiang_boomlizi"), nullptr) << before;
+  }
 }
 
 TEST_F(MapFxTest, LeavingOrPausingMidFlightCreditsEachPieceOnce) {

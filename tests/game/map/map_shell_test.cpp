@@ -10,6 +10,7 @@
 #include "game/app/TemplateWidgets.h"
 #include "game/framework/ui/UIMaskWindow.h"
 #include "game/gamedata/UserDataDifficult.h"
+#include "game/map/LevelSceneEvent.h"
 #include "game/map/LevelSceneExitGameWindow.h"
 #include "game/map/LevelSceneGuid.h"
 #include "game/map/LevelScrollView.h"
@@ -73,8 +74,11 @@ TEST_F(MapShellTest, HolidayMusicOnlyInTheClocksYear2019) {
 TEST_F(MapShellTest, AfterAWinTheMaskShowsUntilTheArrivalLogicCloses) {
   UserData::Instance().gameWin = true;
   BootToMap();
-  UIWindowBase* mask = UIManager::GetHideUI("UIMaskWindow");
-  ASSERT_NE(mask, nullptr);  // opened at the start, closed by the arrival logic
+  // Opened at the start; a first arrival runs no after-win sequence, whose end step closes it.
+  EXPECT_TRUE(IsOpen("UIMaskWindow"));
+  UserData::Instance().gameWin = false;
+  engine::StartSequence(*LevelSceneEvent::Instance(), LevelSceneEvent::Instance()->InitLevelScene());
+  Seconds(0.5);
   EXPECT_FALSE(IsOpen("UIMaskWindow"));
 }
 

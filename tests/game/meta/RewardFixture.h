@@ -26,6 +26,9 @@ class RewardFixture : public MapFixture {
     eng().clock().SetUtcSeconds(localSeconds);
     SetPassed(passed);
     BootToMap();
+    // The run's first arrival on the map may open the sign-in window; each test opens its own windows.
+    UIManager::CloseAllUI(false);
+    Frames(1);
   }
   UserData& user() { return UserData::Instance(); }
   RewardManager& hub() { return *RewardManager::Instance(); }

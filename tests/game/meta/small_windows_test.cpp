@@ -34,6 +34,12 @@ class SmallWindowsTest : public RewardFixture {
     return {all.begin() + static_cast<std::ptrdiff_t>(from), all.end()};
   }
   size_t EventCount() { return AliyunLog::Instance().EventLogs().size(); }
+  // Boots the map; the events its first arrival logged (a sign-in pop-up) are not the tests'.
+  void Boot() {
+    RewardFixture::Boot();
+    booted_ = EventCount();
+  }
+  size_t booted_ = 0;
   void CloseAndSettle(UIWindowBase& w) {
     UIManager::CloseUIWindow(w);
     Seconds(0.5);
@@ -88,7 +94,7 @@ TEST_F(SmallWindowsTest, TheRateButtonOpensTheStorePageOnEveryPlatformAndStoresN
     CloseAndSettle(w);
   }
   EXPECT_FALSE(UserData::Instance().GetRateUs());
-  EXPECT_TRUE(AliyunLog::Instance().EventLogs().empty());
+  EXPECT_EQ(EventCount(), booted_);
   eng().settings().SetString("StoreWebURL", "https://store.test.example");
   EXPECT_EQ(SettingWindow::GetRateUsURL(),
             "https://store.test.example/store/apps/details?id=com.zovana.match3.puzzle.app");
@@ -152,8 +158,8 @@ TEST_F(SmallWindowsTest, RatingSendsReceiveThenCloseAndClosingSendsOnlyClose) {
   auto& w = dynamic_cast<RateUsWindow&>(Open("RateUsWindow"));
   EXPECT_EQ(w.txt_info->text(), "Please rate us if you enjoy Match3!");
   ASSERT_EQ(Press("RateUsWindow.OnClickRateUs"), PressResult::Tapped);
-  EXPECT_EQ(EventsSince(0), (std::vector<Event>{{EMEventType::rateus, EMEventState::receive},
-                                                {EMEventType::rateus, EMEventState::close}}));
+  EXPECT_EQ(EventsSince(booted_), (std::vector<Event>{{EMEventType::rateus, EMEventState::receive},
+                                                      {EMEventType::rateus, EMEventState::close}}));
   EXPECT_TRUE(UserData::Instance().GetRateUs());
   EXPECT_EQ(Opened().back(), kStorePage);
   EXPECT_FALSE(IsOpen("RateUsWindow"));
@@ -163,7 +169,7 @@ TEST_F(SmallWindowsTest, RatingSendsReceiveThenCloseAndClosingSendsOnlyClose) {
   const size_t urls = Opened().size();
   Open("RateUsWindow");
   ASSERT_EQ(Press("RateUsWindow.OnClickClose"), PressResult::Tapped);
-  EXPECT_EQ(EventsSince(2), (std::vector<Event>{{EMEventType::rateus, EMEventState::close}}));
+  EXPECT_EQ(EventsSince(booted_ + 2), (std::vector<Event>{{EMEventType::rateus, EMEventState::close}}));
   EXPECT_FALSE(UserData::Instance().GetRateUs());
   EXPECT_EQ(Opened().size(), urls);
   EXPECT_FALSE(IsOpen("RateUsWindow"));
@@ -175,7 +181,7 @@ TEST_F(SmallWindowsTest, TheLikeCreditsOnceAtTheTapAndClosesWithGoodsLinesAndAFl
   const int before = Boosters();
   ASSERT_EQ(Press("FacebookLikeWindow.OnClickLike"), PressResult::Tapped);
   UserData& u = user();
-  EXPECT_EQ(EventsSince(0), (std::vector<Event>{{EMEventType::facebook, EMEventState::receive}}));
+  EXPECT_EQ(EventsSince(booted_), (std::vector<Event>{{EMEventType::facebook, EMEventState::receive}}));
   EXPECT_TRUE(u.GetFacebookLike());
   for (int id = 1; id <= 3; ++id) EXPECT_EQ(u.GetUserPropByID(id), 2) << id;
   EXPECT_EQ(Opened().back(), FacebookLikeWindow::kDefaultLikePage);
@@ -195,7 +201,7 @@ TEST_F(SmallWindowsTest, TheLikeCreditsOnceAtTheTapAndClosesWithGoodsLinesAndAFl
   Seconds(3);
   EXPECT_FALSE(PropFlying());
   EXPECT_EQ(Boosters(), before + 6);  // the fly-in is display only
-  EXPECT_EQ(EventsSince(0).size(), 1u);
+  EXPECT_EQ(EventsSince(booted_).size(), 1u);
 
   // Opened again after the like: the tap opens the page and credits nothing.
   Open("FacebookLikeWindow");
@@ -204,7 +210,7 @@ TEST_F(SmallWindowsTest, TheLikeCreditsOnceAtTheTapAndClosesWithGoodsLinesAndAFl
   EXPECT_FALSE(IsOpen("FacebookLikeWindow"));
   EXPECT_EQ(Boosters(), before + 6);
   EXPECT_EQ(props().size(), 3u);
-  EXPECT_EQ(EventsSince(0).size(), 1u);
+  EXPECT_EQ(EventsSince(booted_).size(), 1u);
   EXPECT_EQ(Opened().back(), FacebookLikeWindow::kDefaultLikePage);
 }
 
@@ -224,7 +230,7 @@ TEST_F(SmallWindowsTest, TheLikeWindowsCloseButtonClosesThenSendsClose) {
   ASSERT_EQ(Press("FacebookLikeWindow.OnClickClose"), PressResult::Tapped);
   Seconds(0.5);
   EXPECT_FALSE(IsOpen("FacebookLikeWindow"));
-  EXPECT_EQ(EventsSince(0), (std::vector<Event>{{EMEventType::facebook, EMEventState::close}}));
+  EXPECT_EQ(EventsSince(booted_), (std::vector<Event>{{EMEventType::facebook, EMEventState::close}}));
   EXPECT_EQ(Boosters(), 0);
   EXPECT_FALSE(user().GetFacebookLike());
 }
