@@ -1,5 +1,6 @@
 #include "game/app/GameScenes.h"
 
+#include "engine/ui/Graphic.h"
 #include "game/app/ApplicationManager.h"
 #include "game/app/GameEntry.h"
 #include "game/app/LoadingScene.h"
@@ -10,6 +11,7 @@
 #include "game/board/BoardTemplates.h"
 #include "game/board/GameManage.h"
 #include "game/level/GameScene.h"
+#include "game/level/ReadyGoWindow.h"
 #include "game/map/LevelScene.h"
 #include "game/map/LevelSceneLayout.h"
 #include "game/meta/GameShopWindow.h"
@@ -31,7 +33,13 @@ void BuildGameScene(engine::Engine& eng) {
   if (GameManage* board = GameManage::Instance()) board->DropSpeed = kDropSpeed;
   engine::GameObject& canvas = templates::SceneCanvas(eng, "Canvas");
   GameScene& scene = eng.CreateObject("GameScene").AddComponent<GameScene>();
-  scene.TargetMoveParent = &eng.CreateObject("TargetMoveParent", &canvas.transform());
+  // The target counter at the top; the icons fly to it.
+  engine::GameObject& targetPanel = templates::Panel(eng, canvas.transform(), "Target", {200, 560}, {120, 120});
+  scene.targetIcon = &targetPanel.AddComponent<engine::Image>();
+  scene.targetNum =
+      templates::Label(eng, canvas.transform(), "TargetNum", "", {200, 490}, {160, 50}).GetComponent<engine::Text>();
+  engine::GameObject& flights = templates::Panel(eng, canvas.transform(), "TargetMoveParent", {200, 560}, {0, 0});
+  scene.TargetMoveParent = &flights;
   templates::Button(eng, canvas.transform(), "Btn_Back", "Map", {-250, 560}, {180, 90},
                     [] { GameEntry::ChangeScene(ApplicationManager::LevelScene); });
 }
@@ -39,6 +47,8 @@ void BuildGameScene(engine::Engine& eng) {
 }  // namespace
 
 void RegisterGameScenes(engine::Engine& eng) {
+  GameScene::RegisterTargetTemplates(eng.assets());
+  RegisterReadyGoTemplates(eng.assets());
   eng.RegisterScene(ApplicationManager::MainScene, [](engine::Engine& e) {
     e.CreateObject("MainScene").AddComponent<MainScene>();
     // Kept: the first scene gives way after a moment, and the replay of cached events runs as a routine of
