@@ -19,9 +19,11 @@ inline constexpr int kMaxFrames = 5'184'000;  // 24 h at 60 frames a second
 inline constexpr double kMaxSeconds = 86'400;
 
 struct Options {
-  int frames = -1;      // -1: run by seconds
-  double seconds = 10;  // used when frames is -1
-  std::string dataDir;  // empty: the default private folder
+  int frames = -1;           // -1: run by seconds
+  double seconds = 10;       // used when frames is -1
+  bool lengthGiven = false;  // --frames or --seconds given; else a window run lasts until closed
+  bool fixedStep = false;    // a window run advances 1/60 s a frame instead of following the real clock
+  std::string dataDir;       // empty: the default private folder
   std::optional<uint32_t> seed;
   bool development = false;
   bool acceptPrivacy = false;
