@@ -1,6 +1,5 @@
 #include "game/app/GameScenes.h"
 
-#include "engine/ui/Graphic.h"
 #include "game/app/ApplicationManager.h"
 #include "game/app/GameEntry.h"
 #include "game/app/LoadingScene.h"
@@ -11,7 +10,7 @@
 #include "game/board/BoardTemplates.h"
 #include "game/board/GameManage.h"
 #include "game/level/GameScene.h"
-#include "game/level/ReadyGoWindow.h"
+#include "game/level/GameSceneTemplates.h"
 #include "game/map/LevelScene.h"
 #include "game/map/LevelSceneLayout.h"
 #include "game/meta/GameShopWindow.h"
@@ -33,13 +32,7 @@ void BuildGameScene(engine::Engine& eng) {
   if (GameManage* board = GameManage::Instance()) board->DropSpeed = kDropSpeed;
   engine::GameObject& canvas = templates::SceneCanvas(eng, "Canvas");
   GameScene& scene = eng.CreateObject("GameScene").AddComponent<GameScene>();
-  // The target counter at the top; the icons fly to it.
-  engine::GameObject& targetPanel = templates::Panel(eng, canvas.transform(), "Target", {200, 560}, {120, 120});
-  scene.targetIcon = &targetPanel.AddComponent<engine::Image>();
-  scene.targetNum =
-      templates::Label(eng, canvas.transform(), "TargetNum", "", {200, 490}, {160, 50}).GetComponent<engine::Text>();
-  engine::GameObject& flights = templates::Panel(eng, canvas.transform(), "TargetMoveParent", {200, 560}, {0, 0});
-  scene.TargetMoveParent = &flights;
+  BuildGameSceneHud(eng, canvas, scene);
   templates::Button(eng, canvas.transform(), "Btn_Back", "Map", {-250, 560}, {180, 90},
                     [] { GameEntry::ChangeScene(ApplicationManager::LevelScene); });
 }
@@ -47,8 +40,6 @@ void BuildGameScene(engine::Engine& eng) {
 }  // namespace
 
 void RegisterGameScenes(engine::Engine& eng) {
-  GameScene::RegisterTargetTemplates(eng.assets());
-  RegisterReadyGoTemplates(eng.assets());
   eng.RegisterScene(ApplicationManager::MainScene, [](engine::Engine& e) {
     e.CreateObject("MainScene").AddComponent<MainScene>();
     // Kept: the first scene gives way after a moment, and the replay of cached events runs as a routine of
@@ -64,6 +55,7 @@ void RegisterGameScenes(engine::Engine& eng) {
                     [](engine::Engine& e) { e.CreateObject("LoadingScene").AddComponent<LoadingScene>(); });
   eng.RegisterScene(ApplicationManager::LevelScene, &BuildLevelScene);
   eng.RegisterScene(ApplicationManager::GameScene, &BuildGameScene);
+  RegisterGameSceneTemplates(eng.assets());
 }
 
 void RegisterSceneFlowTemplates(engine::Assets& assets) {

@@ -24,6 +24,7 @@
 #include "game/board/LevelManage.h"
 #include "game/board_rules/EffectManage.h"
 #include "game/board_rules/Layers.h"
+#include "game/framework/audio/AudioAsset.h"
 #include "game/framework/audio/AudioPlayManager.h"
 #include "game/framework/core/Timer.h"
 #include "game/framework/pool/GameObjectManager.h"
@@ -280,6 +281,7 @@ void GameScene::GameWin() {
   if (isWin) return;
   isWin = true;
   engine::LogMessage("GameScene::GameWin()");
+  if (bgmAA) bgmAA->Stop();
 }
 
 // --- board scans ---
