@@ -32,6 +32,8 @@ std::string PressNames() {
   return names;
 }
 const std::string kPressAccepts = "a map button or a window's button: " + PressNames();
+const std::string kStoryAccepts = "dialogue rows joined by \"*\", for example \"A1*A2\" (rows A1 to A599)";
+const std::string kAltMapAccepts = "chunk or slice";
 const std::string kSceneAccepts =
     ApplicationManager::LevelScene + ", " + ApplicationManager::GameScene + " or " + ApplicationManager::MainScene;
 
@@ -65,6 +67,22 @@ std::optional<std::vector<platform::StoreAnswer>> StoreAnswers(std::string_view 
     start = comma + 1;
   }
   return answers;
+}
+
+// Row names of the dialogue table joined by "*".
+bool StoryList(std::string_view list) {
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t star = std::min(list.find('*', start), list.size());
+    const std::string_view id = list.substr(start, star - start);
+    int n = 0;
+    auto [end, ec] = std::from_chars(id.data() + std::min<size_t>(1, id.size()), id.data() + id.size(), n);
+    if (id.size() < 2 || id[0] != 'A' || id[1] == '0' || ec != std::errc() || end != id.data() + id.size() || n < 1 ||
+        n > 599)
+      return false;
+    start = star + 1;
+  }
+  return true;
 }
 
 std::string Line(const std::string& text) { return "match3: " + text + "\n"; }
@@ -122,7 +140,8 @@ std::string Problem(const fs::path& dir) {
 std::string Usage() {
   return "usage: match3 [--frames N | --seconds S] [--fixed-step] [--data DIR] [--seed N] [--dev]\n"
          "              [--accept-privacy] [--change-scene NAME]... [--store ANSWER,...]\n"
-         "              [--press LevelSceneBtn.HANDLER | --press WINDOW.HANDLER]... | --help\n"
+         "              [--press LevelSceneBtn.HANDLER | --press WINDOW.HANDLER]... [--story A1*A2]\n"
+         "              [--alt-map chunk|slice] | --help\n"
          "  --frames N           run N frames (at 60 frames a second) and quit; N from 0 to " +
          std::to_string(kMaxFrames) +
          " (one day)\n"
@@ -149,6 +168,10 @@ std::string Usage() {
          "                       once that window is open and on top, tap its button of that handler\n"
          "                       (SigninWindow.OnClickSignin, ADSWindow.OnClickFreeADS, ...); repeatable.\n"
          "                       Presses go one a frame, each waiting for its button, in the order given\n"
+         "  --story A1*A2        once the map is up, play those dialogue rows in the story panel, pressing\n"
+         "                       next 1 s after each line; prints each line and the end\n"
+         "  --alt-map chunk|slice\n"
+         "                       show that alternative map view on the map page in place of the live map\n"
          "  --help               print this and quit\n";
 }
 
@@ -162,7 +185,8 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
     const bool takesValue = a == "--frames" || a == "--seconds" || a == "--data" || a == "--seed" ||
-                            a == "--change-scene" || a == "--store" || a == "--press";
+                            a == "--change-scene" || a == "--store" || a == "--press" || a == "--story" ||
+                            a == "--alt-map";
     if (a == "--help") return {std::nullopt, 0, Usage(), {}};
     if (a == "--dev") {
       o.development = true;
@@ -179,6 +203,8 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
                                   : a == "--seed"    ? kSeedAccepts
                                   : a == "--store"   ? kStoreAccepts
                                   : a == "--press"   ? kPressAccepts
+                                  : a == "--story"   ? kStoryAccepts
+                                  : a == "--alt-map" ? kAltMapAccepts
                                                      : kSceneAccepts;
       return refuse(std::string(a) + " needs a value: " + accepts);
     } else {
@@ -203,6 +229,12 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       } else if (a == "--press") {
         if (!KnownPress(v)) return badValue(a, kPressAccepts, v);
         o.presses.emplace_back(v);
+      } else if (a == "--story") {
+        if (!StoryList(v)) return badValue(a, kStoryAccepts, v);
+        o.story = std::string(v);
+      } else if (a == "--alt-map") {
+        if (v != "chunk" && v != "slice") return badValue(a, kAltMapAccepts, v);
+        o.altMap = std::string(v);
       } else if (a == "--store") {
         if (!(o.store = StoreAnswers(v))) return badValue(a, kStoreAccepts, v);
       } else {

@@ -31,6 +31,10 @@ struct Options {
   std::optional<std::vector<platform::StoreAnswer>> store;  // --store: scripted answers of the simulated store
   // --press: "LevelSceneBtn.<handler>" or "<Window>.<handler>", in order.
   std::deque<std::string> presses;
+  // --story: a talk list ("A1*A2") the story panel plays over the map once it is up.
+  std::string story;
+  // --alt-map: "chunk" or "slice", the map view shown on the map page in place of the live map.
+  std::string altMap;
 };
 
 // What a command line asks for: run with `options`, or stop at once with `exitCode`. The texts are printed

@@ -28,6 +28,9 @@
 #include "game/framework/ui/UISystemEvent.h"
 #include "game/map/LevelScene.h"
 #include "game/map/LevelSceneBtn.h"
+#include "game/map/MapsManager.h"
+#include "game/map/MissionTalk.h"
+#include "game/map/MyMapManager.h"
 #include "game/meta/PrivacyPolicyWindow.h"
 #include "game/meta/TreasureChestWindow.h"
 #include "game/sdk/AliyunLog.h"
@@ -52,6 +55,8 @@ class Player {
     PrintPurchaseLines();
     if (opts_.acceptPrivacy) AcceptPrivacy();
     ActOnMap();
+    ActOnStory();
+    ShowAltMap();
     Press();
     if (nextChangeAt_ >= 0 && eng_.clock().unscaledTime() >= nextChangeAt_) {
       nextChangeAt_ = -1;
@@ -79,6 +84,64 @@ class Player {
     }
     if (line != mapLine_) std::cout << Stamp() << line << std::endl;
     mapLine_ = line;
+  }
+
+  // --story: once the map's start-up has ended, the panel comes up over the map and its talk starts on the
+  // panel's next frame; each line is printed as it shows and next is pressed 1 s later.
+  void ActOnStory() {
+    if (opts_.story.empty()) return;
+    LevelScene* scene = LevelScene::Instance();
+    if (!talk_) {
+      if (storyAsked_ || !scene || !scene->initEnd || !scene->topTrs) return;
+      storyAsked_ = true;
+      engine::GameObject* panel = eng_.Instantiate(MissionTalk::kTemplate, scene->topTrs->transform().parent());
+      if (!panel) return;
+      talk_ = panel->GetComponent<MissionTalk>();
+      return;
+    }
+    MissionTalk& talk = *talk_;
+    if (!storyStarted_) {
+      storyStarted_ = true;
+      talk.Init(opts_.story, [this] { std::cout << Stamp() << "talk end" << std::endl; });
+      return;
+    }
+    const std::string& text = talk.txtContent->text();
+    if (text.empty()) {
+      storyLine_.clear();
+      return;
+    }
+    if (text != storyLine_) {
+      storyLine_ = text;
+      lineShownAt_ = eng_.clock().unscaledTime();
+      const bool left = talk.objLeftNameLabel->activeSelf(), right = talk.objRightNameLabel->activeSelf();
+      engine::GameObject* label = left ? talk.objLeftNameLabel.get() : right ? talk.objRightNameLabel.get() : nullptr;
+      const engine::Text* name = label ? label->GetComponentInChildren<engine::Text>(true) : nullptr;
+      std::cout << Stamp() << "talk "
+                << (left    ? "L"
+                    : right ? "R"
+                            : "-")
+                << " " << (name ? name->text() : "") << ": " << text << std::endl;
+    } else if (eng_.clock().unscaledTime() >= lineShownAt_ + 1.0) {
+      lineShownAt_ = 1e300;  // one press a line
+      engine::Transform* next = talk.objBlackDown->transform().Find("Btn_Next");
+      if (ButtonAnimation* button = next ? next->gameObject().GetComponent<ButtonAnimation>() : nullptr)
+        button->m_OnClick.Invoke();
+    }
+  }
+
+  // --alt-map: once the map's start-up has ended, the map page shows that view in place of the live map.
+  void ShowAltMap() {
+    if (opts_.altMap.empty() || altMapShown_) return;
+    LevelScene* scene = LevelScene::Instance();
+    engine::GameObject* page = eng_.FindAny("MainObj");
+    engine::GameObject* live = eng_.FindAny("MapScroll");
+    if (!scene || !scene->initEnd || !page || !live) return;
+    altMapShown_ = true;
+    live->SetActive(false);
+    engine::GameObject* view =
+        eng_.Instantiate(opts_.altMap == "chunk" ? kMyMapTemplate : kMapsTemplate, &page->transform());
+    if (view) view->transform().SetAsFirstSibling();
+    if (MapsManager* slices = view ? view->GetComponent<MapsManager>() : nullptr) slices->InitMap();
   }
 
   // The next asked-for tap, once its button can be tapped: a map button once the map is up, a window's
@@ -126,6 +189,10 @@ class Player {
   std::string mapLine_;
   size_t purchaseLines_ = 0;
   bool mapUp_ = false;
+  engine::Handle<MissionTalk> talk_;
+  bool storyAsked_ = false, storyStarted_ = false, altMapShown_ = false;
+  std::string storyLine_;
+  double lineShownAt_ = 0;
 };
 
 }  // namespace

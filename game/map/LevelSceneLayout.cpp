@@ -28,6 +28,9 @@
 #include "game/map/LevelScrollView.h"
 #include "game/map/MapControl.h"
 #include "game/map/MapScrollViewItem.h"
+#include "game/map/MapsManager.h"
+#include "game/map/MissionTalk.h"
+#include "game/map/MyMapManager.h"
 #include "game/map/NestedScrollRect.h"
 #include "game/meta/ADSWindow.h"
 #include "game/meta/BuyLivesWindow.h"
@@ -564,6 +567,9 @@ void RegisterLevelSceneTemplates(engine::Assets& assets) {
   RegisterXianshibaoxiangWindowTemplate(assets);
   RegisterSigninWindowTemplate(assets);
   RegisterADSWindowTemplates(assets);
+  RegisterMissionTalkTemplate(assets);
+  RegisterMyMapTemplates(assets);
+  RegisterMapsTemplates(assets);
 #if MATCH3_DEV_TOOLS
   RegisterCDKWindowTemplate(assets);
 #endif

@@ -42,6 +42,8 @@ TEST(CommandLine, BadValuesAndUnknownOptionsExitTwoWithOneLineNamingTheOptionAnd
   const std::string seconds = "--seconds takes a number of seconds from 0 to 86400, not ";
   const std::string seed = "--seed takes a whole number from 0 to 4294967295, not ";
   const std::string scene = "--change-scene takes LevelScene, GameScene or MainScene, not ";
+  const std::string story =
+      "--story takes dialogue rows joined by \"*\", for example \"A1*A2\" (rows A1 to A599), not ";
   const std::vector<Case> cases = {
       {Split("--seconds nan"), seconds + "\"nan\""},
       {Split("--seconds inf"), seconds + "\"inf\""},
@@ -64,6 +66,12 @@ TEST(CommandLine, BadValuesAndUnknownOptionsExitTwoWithOneLineNamingTheOptionAnd
        "--store takes answers separated by commas: success, cancel, failure, error, pending, duplicate or forged, "
        "not \"success,maybe\""},
       {{"--data", ""}, "--data takes a folder the game can read and write (made when missing), not \"\""},
+      {Split("--story A1*"), story + "\"A1*\""},
+      {Split("--story A600"), story + "\"A600\""},
+      {Split("--story A0*A2"), story + "\"A0*A2\""},
+      {Split("--story B1"), story + "\"B1\""},
+      {Split("--story A01"), story + "\"A01\""},
+      {Split("--alt-map live"), "--alt-map takes chunk or slice, not \"live\""},
       {Split("--frames"), "--frames needs a value: a whole number of frames from 0 to 5184000"},
       {Split("--dev --seed"), "--seed needs a value: a whole number from 0 to 4294967295"},
       {Split("--data"), "--data needs a value: a folder the game can read and write (made when missing)"},
@@ -139,7 +147,7 @@ TEST(CommandLine, GoodValuesAreTakenAsGiven) {
       Split("--seed 4294967295 --data /tmp/m3 --dev --accept-privacy --change-scene GameScene --change-scene "
             "LevelScene --seed 0 --store pending,success --press LevelSceneBtn.PlayGame --press SigninWindow.OnClickAD "
             "--press "
-            "LevelSceneBtn.ClickShop"));
+            "LevelSceneBtn.ClickShop --story A1*A599 --alt-map slice"));
   ASSERT_TRUE(all.options) << all.err;
   EXPECT_EQ(all.options->seed, 0u);  // the last one counts
   EXPECT_EQ(all.options->dataDir, "/tmp/m3");
@@ -148,6 +156,8 @@ TEST(CommandLine, GoodValuesAreTakenAsGiven) {
   EXPECT_EQ(all.options->changes, (std::deque<std::string>{"GameScene", "LevelScene"}));
   EXPECT_EQ(all.options->presses,
             (std::deque<std::string>{"LevelSceneBtn.PlayGame", "SigninWindow.OnClickAD", "LevelSceneBtn.ClickShop"}));
+  EXPECT_EQ(all.options->story, "A1*A599");
+  EXPECT_EQ(all.options->altMap, "slice");
   EXPECT_EQ(all.options->store,
             (std::vector<platform::StoreAnswer>{platform::StoreAnswer::Pending, platform::StoreAnswer::Success}));
 }

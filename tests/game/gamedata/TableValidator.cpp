@@ -13,6 +13,7 @@
 #include "tests/game/gamedata/ChestTableRules.h"
 #include "tests/game/gamedata/RewardTableRules.h"
 #include "tests/game/gamedata/ShopTableRules.h"
+#include "tests/game/gamedata/StoryTableRules.h"
 
 namespace tablecheck {
 
@@ -49,8 +50,7 @@ bool ParseLong(std::string_view s, long& out) {
 }
 
 // Tables whose readers have not landed yet: rows of the right shape only.
-constexpr std::string_view kPlaceholders[] = {"ConfigADSWindow", "ConfigBuyProp",  "ConfigSign7", "ConfigWinAD",
-                                              "MapLevelPoint",   "PlotExpression", "PlotTalk"};
+constexpr std::string_view kPlaceholders[] = {"ConfigADSWindow", "ConfigBuyProp", "ConfigSign7", "ConfigWinAD"};
 
 // The English texts in which a window replaces "@" by a number.
 constexpr std::string_view kNumberTexts[] = {"Win_title", "Play_title", "PropUnlock_title", "StarChestTip_tip",
@@ -109,6 +109,7 @@ std::map<std::string_view, TableRules> BuildRules() {
   AddShopTableRules(r);
   AddChestTableRules(r);
   AddRewardTableRules(r);
+  AddStoryTableRules(r);
   return r;
 }
 

@@ -181,17 +181,18 @@ TEST(TableValidatorTest, ReportsBrokenFilesWithFileAndLine) {
   }
 
   // A placeholder is checked for shape only; a sound one has no problems.
-  const tablecheck::TableShape& plotTalk = *tablecheck::FindTable("PlotTalk");
+  const tablecheck::TableShape& placeholder = *tablecheck::FindTable("ConfigWinAD");
   testsupport::TempDir dir;
   std::filesystem::create_directories(dir.path() / "Data" / "GameData");
-  std::ofstream(dir.path() / "Data" / "GameData" / "PlotTalk.csv", std::ios::binary) << join(valid(plotTalk), "\n");
+  std::ofstream(dir.path() / "Data" / "GameData" / "ConfigWinAD.csv", std::ios::binary)
+      << join(valid(placeholder), "\n");
   tablecheck::Context ctx;
   ctx.assetRoot = dir.path();
   ctx.resolve = [&](std::string_view) -> std::optional<std::filesystem::path> {
-    return dir.path() / "Data" / "GameData" / "PlotTalk.csv";
+    return dir.path() / "Data" / "GameData" / "ConfigWinAD.csv";
   };
-  EXPECT_TRUE(tablecheck::RulesFor("PlotTalk").placeholder);
-  EXPECT_EQ(Lines(tablecheck::ValidateTable(ctx, plotTalk)), "");
+  EXPECT_TRUE(tablecheck::RulesFor("ConfigWinAD").placeholder);
+  EXPECT_EQ(Lines(tablecheck::ValidateTable(ctx, placeholder)), "");
 }
 
 }  // namespace
