@@ -105,6 +105,11 @@ const std::vector<FxTemplate>& Templates() {
       {"FXPre/Double_caiqiu/Double_caiqiu_end/Double_Caiqiu_end", false, Root::Particle, {}},
       {"FXPre/Double_caiqiu/caiqiu_skill_swop/caiqiu_skill_swop", false, Root::Particle, {}},
       {"FXPre/UI/fx_ui_newProp/fx_ui_newProp", false, Root::Particle, {}},
+      {"FXPre/UI/Collect/collect_glow", false, Root::Particle, {}},
+      {"FXPre/UI/Collect/collect_jelly", false, Root::Particle, {}},
+      {"FXPre/UI/Collect/collect_jam", false, Root::Particle, {}},
+      {"FXPre/UI/Collect/collect_bear", false, Root::Particle, {}},
+      {"FXPre/UI/Collect/collect_jam_tuowei", false, Root::Particle, {}},
   };
   return list;
 }

@@ -102,57 +102,41 @@ void GameScene::DestroyCandyObject(Candy& obj, float time) {
     EffectManage::ReturnLater(*pooled, time);
 }
 
-void GameScene::CheckRemoveTarget4(CandyObj& candy) {
-  const LevelManage& level = LevelManage::Instance();
-  if (level.iLevelType != 4 || candy.key != target.key || candy.row >= level.iDownCollectIndex) return;
-  if (GameManage* board = GameManage::Instance()) board->bCheckCreateTarget = true;
-  const int row = level.iDownCollectIndex - 1;
-  const int col = candy.col;
-  EffectManage* fx = EffectManage::Instance();
-  if (fx) fx->PlayJamLianyi(row, col);
-  ++iTargetMoveNum;
-  ++iTargetNum;
-  Timer::DelayCallBack(0.7f, TimerCallBack(*this, [row, col] {
-                         if (EffectManage* e = EffectManage::Instance()) e->PlayJamBaodian(row, col);
-                       }));
-  if (engine::SpriteRenderer* sprite = candy.candySprite.get())
-    engine::TweenScale(sprite->transform(), engine::Vec3{0, 0, 0}, 0.01);
-  candy.SetState(CandyState::WaitRemove, false);
-  candy.WaitRemove(true, candy.candyType, 0.5f, false);
-}
-
-void GameScene::RemoveTarget3(int /*row*/, int /*col*/, CandyObj& /*candy*/) {
-  if (LevelManage::Instance().iLevelType != 3) return;
-  ++iTargetNum;
-}
-
-void GameScene::RemoveTarget2(int /*row*/, int /*col*/, CollectObj& /*obj*/, std::shared_ptr<engine::Sprite> picture,
-                              engine::Vec3 boardPosition) {
-  if (LevelManage::Instance().iLevelType != 2) return;
-  collectFlyPicture = std::move(picture);
-  collectFlyFrom = boardPosition;
-  ++iTargetNum;
-}
-namespace {
-
-// Level types whose target is a count of pieces reaching the level's target value.
-bool CountsTarget(int levelType) { return (levelType >= 4 && levelType <= 8) || levelType == 11; }
-
-}  // namespace
-
 void GameScene::InitGameUI() {
   TraceNeighbourCall("GameScene::InitGameUI");
   const LevelManage& level = LevelManage::Instance();
-  target = level.target;
-  iTargetNum = 0;
-  iTargetMoveNum = 0;
-  iTargetMaxCount = CountsTarget(level.iLevelType) ? level.target.value : 0;
-  if (GameManage* board = GameManage::Instance(); board && CountsTarget(level.iLevelType))
-    board->sCreateTargetKey = level.target.key;
-  // Types 1 to 3 count their goal on the board; any other type plays without a target.
-  if (!CountsTarget(level.iLevelType) && (level.iLevelType < 1 || level.iLevelType > 3))
-    engine::LogError("GameScene::InitGameUI(): 未处理关卡类型:" + std::to_string(level.iLevelType));
-
+  switch (level.iLevelType) {
+    case 1:
+      InitTarget1();
+      break;
+    case 2:
+      InitTarget2();
+      break;
+    case 3:
+      InitTarget3();
+      break;
+    case 4:
+      InitTarget4();
+      break;
+    case 5:
+      InitTarget5();
+      break;
+    case 6:
+      InitTarget6();
+      break;
+    case 7:
+      InitTarget7();
+      break;
+    case 8:
+      InitTarget8();
+      break;
+    case 11:
+      InitTarget11();
+      break;
+    default:
+      engine::LogError("GameScene::InitGameUI(): 未处理关卡类型:" + std::to_string(level.iLevelType));
+      break;
+  }
   iMoveNum = level.iMove;
   if (engine::Text* moves = moveText.get()) moves->SetText(std::to_string(iMoveNum));
 
@@ -421,12 +405,6 @@ void GameScene::LightStar(engine::Image& star) {
   });
 }
 
-bool GameScene::GetGameWinByChange() {
-  return CountsTarget(LevelManage::Instance().iLevelType) && iTargetMaxCount > 0 && iTargetNum >= iTargetMaxCount;
-}
-
-void GameScene::RefreshTarget1(bool /*isInit*/) { TraceNeighbourCall("GameScene::RefreshTarget1"); }
-
 void GameScene::AddScore(SkillType skillType, int score) {
   const GameManage* board = GameManage::Instance();
   const int index = board ? board->removeIndex : 0;
@@ -449,58 +427,6 @@ void GameScene::AddScore(SkillType skillType, int score) {
   }
   UserData::Instance().SetScore(toScore, LevelManage::Instance().levelMasteryScore3);
 }
-
-namespace {
-
-std::string IconOf(const std::string& key) {
-  return DataGameObj::Instance().GetContentByKeyAndType(key, GameObjType::s_ResName2);
-}
-
-}  // namespace
-
-void GameScene::CountTarget(const std::string& icon) {
-  if (GameManage* board = GameManage::Instance()) board->bCheckCreateTarget = true;
-  ++iTargetNum;
-  ++iTargetMoveNum;
-  if (iTargetNum >= iTargetMaxCount) CandyChange::bLockChange() = true;
-  targetIcons.push_back(icon);
-}
-
-void GameScene::CheckRemoveTarget5(CandyObj& candy) {
-  if (LevelManage::Instance().iLevelType != 5 || candy.key != target.key) return;
-  AudioPlayManager::PlaySFX2D("obj_animal_out");
-  CountTarget(IconOf(candy.key));
-}
-
-void GameScene::RemoveTarget6(engine::GameObject& strawberry) {
-  if (LevelManage::Instance().iLevelType != 6) return;
-  AudioPlayManager::PlaySFX2D("obj_cherry_out");
-  strawberry.engine().Destroy(strawberry);
-  CountTarget(IconOf("CM"));
-}
-
-void GameScene::CheckRemoveTarget7(CandyObj& candy) {
-  // Only a fish-box level counts fish.
-  if (LevelManage::Instance().iLevelType != 7) return;
-  AudioPlayManager::PlaySFX2D("obj_fish_out");
-  CountTarget(IconOf(candy.key));
-}
-
-void GameScene::CheckRemoveTarget8(CandyObj& candy) {
-  if (LevelManage::Instance().iLevelType != 8 || iTargetNum >= iTargetMaxCount) return;
-  AudioPlayManager::PlaySFX2D("obj_bread_out", true);
-  CountTarget(IconOf(candy.key));
-}
-
-void GameScene::CheckRemoveTarget11(CandyObj& /*candy*/) {
-  if (LevelManage::Instance().iLevelType != 11 || iTargetNum >= iTargetMaxCount) return;
-  AudioPlayManager::PlaySFX2D("target_fly", true);
-  std::string name = target.key;
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  CountTarget(std::string(CandyObj::kSpriteFolder) + name);
-}
-
-int GameScene::GetTarget7Num() const { return target.value - iTargetNum - iTargetMoveNum; }
 
 void GameScene::CameraShaker(float magnitude, float roughness, float fadeOutTime) {
   if (isWin) return;

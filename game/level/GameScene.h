@@ -11,6 +11,7 @@
 #include "engine/Object.h"
 #include "engine/Sequence.h"
 #include "game/board/BoardTypes.h"
+#include "game/gamedata/tables/DataGameObj.h"
 #include "game/sdk/AnalyticsEnums.h"
 
 namespace engine {
@@ -85,12 +86,54 @@ class GameScene : public engine::Component {
   void CheckRemoveTarget8(CandyObj& candy);
   // Level type 11: a candy of the target colour, while the target is not complete.
   void CheckRemoveTarget11(CandyObj& candy);
-  // The sprites of the target icons flown, in order (the flights themselves are not drawn yet).
-  std::vector<std::string> targetIcons;
 
-  // Start of the last collectable's flight to the target counter.
-  std::shared_ptr<engine::Sprite> collectFlyPicture;
-  engine::Vec3 collectFlyFrom{};
+  // --- level targets (GameSceneTargets.cpp; the counter is the HUD's targetIcon and targetNum) ---
+  int iTargetCount = 0;  // result of the last GetTarget<k>Count
+  // The sprite path of every icon flown, in order.
+  std::vector<std::string> targetIcons;
+  // Set-up of the target of each kind: icon, goal, count shown, and the win test.
+  void InitTarget1();
+  void InitTarget2();
+  void InitTarget3();
+  void InitTarget4();
+  void InitTarget5();
+  void InitTarget6();
+  void InitTarget7();
+  void InitTarget8();
+  void InitTarget11();
+  // Shows the count still to do and declares the win when it is done; not at set-up, the sound target_reach
+  // first.
+  void RefreshTarget2(bool isInit);
+  void RefreshTarget3(bool isInit);
+  void RefreshTarget4(bool isInit);
+  void RefreshTarget5(bool isInit);
+  void RefreshTarget6(bool isInit);
+  void RefreshTarget7(bool isInit);
+  void RefreshTarget8(bool isInit);
+  void RefreshTarget11(bool isInit);
+  // Shows num; from 0 down the count is hidden.
+  void UpTargetNum(int num);
+  // Board scans into iTargetCount: cells with a Down object, with a collectable, with a "J" piece, with a
+  // piece of the refill's target key.
+  int GetTarget1Count();
+  int GetTarget2Count();
+  int GetTarget3Count();
+  int GetTarget4Count();
+  bool GetTarget1Win();
+  bool GetTarget2Win();
+  bool GetTarget3Win();
+  bool GetTarget4Win() const;
+  bool GetTarget5Win() const;
+  bool GetTarget6Win() const;
+  bool GetTarget7Win() const;
+  bool GetTarget8Win() const;
+  bool GetTarget11Win() const;
+  // Type 4: the icon of a collected piece (of that key, from that world position) flies to the counter.
+  void FlyTarget4(GameObjKey key, engine::Vec3 position);
+  // The level is won: the first call marks it and stops the music; later calls do nothing.
+  void GameWin();
+  // The flying icon's template and the target sprites.
+  static void RegisterTargetTemplates(engine::Assets& assets);
 
   // --- HUD (set by the scene build) ---
   engine::Handle<engine::GameObject> WinContinueBtn;  // the win sequence's skip button
@@ -146,7 +189,13 @@ class GameScene : public engine::Component {
   bool WantsUpdate() const override { return true; }
 
  private:
-  void CountTarget(const std::string& icon);
+  // The count at a hit for kinds 5 to 8 and 11; the swaps lock at the goal.
+  void CountTarget();
+  void RefreshCountTarget(int kind, bool isInit);
+  // One icon from a world position on the board to the target counter (the kind's sounds, pops, speed and
+  // landing); the landing refreshes the count.
+  void FlyTarget(int kind, engine::Vec3 from, int row, std::shared_ptr<engine::Sprite> sprite, std::string spritePath,
+                 engine::Vec3 startScale, float angle);
   engine::Sequence InitTip();
   void InitStar();
   engine::Sequence InitProp1();

@@ -1,5 +1,7 @@
 // The windows the level scene opens, in their least forms, with the scene's templates and HUD.
 
+#include "game/level/GameSceneTemplates.h"
+
 #include <string>
 
 #include "engine/Render.h"
@@ -15,21 +17,7 @@
 #include "game/level/ExitGameLianshengWindow.h"
 #include "game/level/ExitGameWindow.h"
 #include "game/level/GameScene.h"
-#include "game/level/GameSceneTemplates.h"
 #include "game/level/ReadyGoWindow.h"
-
-void ReadyGoWindow::OnOpen() {
-  // Run by the level scene: a closed window is hidden, which would stop a sequence of its own.
-  if (GameScene* scene = GameScene::Instance()) engine::StartSequence(*scene, CloseAndStart());
-}
-
-engine::Sequence ReadyGoWindow::CloseAndStart() {
-  engine::Handle<ReadyGoWindow> self(this);
-  co_await engine::NextFrame();
-  if (ReadyGoWindow* window = self.get(); window && UIManager::GetIsExits(*window))
-    UIManager::CloseUIWindow(*window, false);
-  if (CandyGameManage* loop = CandyGameManage::InstanceManage()) loop->InitEnd();
-}
 
 void BuyMoveWindow::OnOpen() { TraceNeighbourCall("BuyMoveWindow::OnOpen"); }
 void ExitGameWindow::OnOpen() { TraceNeighbourCall("ExitGameWindow::OnOpen"); }
@@ -42,20 +30,9 @@ engine::Image& ImageOf(engine::GameObject& obj) { return obj.AddComponent<engine
 }  // namespace
 
 void RegisterGameSceneTemplates(engine::Assets& assets) {
-  templates::RegisterPlainWindow(assets, "ReadyGoWindow", UIType::Normal, [](engine::GameObject& obj) -> UIWindowBase& {
-    return obj.AddComponent<ReadyGoWindow>();
-  });
-  const engine::TemplateBuilder plain = *assets.FindTemplate("UI/ReadyGoWindow/ReadyGoWindow");
-  assets.RegisterTemplate(
-      "UI/ReadyGoWindow/ReadyGoWindow", [plain](engine::Engine& eng, engine::Transform* parent) -> engine::GameObject& {
-        engine::GameObject& obj = plain(eng, parent);
-        auto* window = obj.GetComponent<ReadyGoWindow>();
-        engine::Transform& content = *obj.transform().Find("Content");
-        window->imgTarget = &ImageOf(templates::Panel(eng, content, "Img_Target", {0, 0}, {120, 120}));
-        window->txtTarget =
-            templates::Label(eng, content, "Txt_Target", "", {0, -120}, {200, 60}).GetComponent<engine::Text>();
-        return obj;
-      });
+  // The intro, the flying target icon and the target sprites.
+  RegisterReadyGoTemplates(assets);
+  GameScene::RegisterTargetTemplates(assets);
   templates::RegisterPlainWindow<BuyMoveWindow>(assets, "BuyMoveWindow");
   templates::RegisterPlainWindow<ExitGameWindow>(assets, "ExitGameWindow");
   templates::RegisterPlainWindow<ExitGameLianshengWindow>(assets, "ExitGameLianshengWindow");

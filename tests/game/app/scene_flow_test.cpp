@@ -244,7 +244,9 @@ TEST_F(SceneFlowTest, AChangeLeavesNothingOfThePreviousSceneBehind) {
   ASSERT_TRUE(RunUntilSettled("GameScene"));
   Seconds(1);
   EXPECT_EQ(UIManager::GetUI("MainWindow"), nullptr);
-  EXPECT_FALSE(UIManager::IsHasUIShowing());
+  // Nothing of the map's shows: only the level's own intro, still playing its opening.
+  EXPECT_NE(UIManager::GetUI("ReadyGoWindow"), nullptr);
+  EXPECT_EQ(UIManager::GetNormalUICount(), 1);
   EXPECT_EQ(GlobalEvent::HandlerCount(GameEventEnum::GoldChange), 0);
   GlobalEvent::DispatchEvent(GameEventEnum::GoldChange);
   EXPECT_EQ(golds, 0);

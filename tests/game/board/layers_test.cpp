@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/ui/Graphic.h"
 #include "game/board/CandyObj.h"
 #include "game/board/GameManage.h"
 #include "game/board/LevelManage.h"
@@ -202,14 +204,14 @@ TEST_F(LayersTest, TheLastLevelOverAHeldPieceFreesAndCountsItAndOverAPlainPieceO
   EXPECT_EQ(held.state, CandyState::WaitRemove);
   EXPECT_FALSE(held.isLock);
   EXPECT_EQ(held.refreshes, 2);
-  EXPECT_EQ(scene().iTargetNum, 1);
+  EXPECT_EQ(scene().iTargetMoveNum, 1);
 
   TopManage::CheckRemove(0, 2);
   EXPECT_TRUE(plain.waitRemoves.empty());
   EXPECT_EQ(plain.state, CandyState::None);
   EXPECT_TRUE(plain.isLock) << "a plain piece is left as it is";
   EXPECT_EQ(plain.refreshes, 1);
-  EXPECT_EQ(scene().iTargetNum, 1);
+  EXPECT_EQ(scene().iTargetMoveNum, 1);
 }
 
 // --- under-layers ---
@@ -292,18 +294,23 @@ TEST_F(LayersTest, AFourCellPieceIsCollectedOnceInTheCallThatRemovesItsLastUnder
   DownManage::CheckRemove(0, 1);
   DownManage::CheckRemove(0, 0);  // ICE2 -> ICE1
   EXPECT_EQ(Print("collect"), "I4 N N\nN N N\n");
-  EXPECT_EQ(scene().iTargetNum, 0);
+  EXPECT_EQ(scene().iTargetMoveNum, 0);
   DownManage::CheckRemove(0, 0);
   EXPECT_EQ(Print("collect"), "N N N\nN N N\n");
-  EXPECT_EQ(scene().iTargetNum, 1);
+  EXPECT_EQ(scene().iTargetMoveNum, 1);
   // The flight starts where the piece lay on the board, with its picture.
-  EXPECT_EQ(scene().collectFlyFrom, at);
-  EXPECT_EQ(scene().collectFlyPicture, picture);
+  std::vector<engine::Transform*> icons = scene().TargetMoveParent->transform().children();
+  ASSERT_EQ(icons.size(), 1u);
+  EXPECT_EQ(icons[0]->gameObject().GetComponent<engine::Image>()->sprite(), picture);
+  const engine::Vec3 world = board().CollectObjParent->transform().TransformPoint(at);
+  const engine::Vec3 screen = engine::Camera::Main(eng())->WorldToScreenPoint(world);
+  EXPECT_NEAR(icons[0]->position().x, screen.x, 1e-3);
+  EXPECT_NEAR(icons[0]->position().y, screen.y, 1e-3);
   // Later removals do not count it again.
   DownManage::Instance().AffectD(0, 2);
   RunUntil(eng().clock().time() + 0.35);
   board().GetDown(0, 2)->RemoveEnd();
-  EXPECT_EQ(scene().iTargetNum, 1);
+  EXPECT_EQ(scene().iTargetMoveNum, 1);
 }
 
 TEST_F(LayersTest, PiecesFreedTogetherAreBothCollectedAndAPieceWithoutIceWaitsForTheNextRemoval) {
@@ -326,10 +333,10 @@ TEST_F(LayersTest, PiecesFreedTogetherAreBothCollectedAndAPieceWithoutIceWaitsFo
   DownManage::CheckRemove(1, 1);
   EXPECT_EQ(Print("collect"), "I2_2 N N N\nN N N N\n")
       << "the free I1 and the I2_2 whose second cell lies below the board go with the ice at (1, 1)";
-  EXPECT_EQ(scene().iTargetNum, 3);
+  EXPECT_EQ(scene().iTargetMoveNum, 3);
   DownManage::CheckRemove(0, 0);
   EXPECT_EQ(Print("collect"), "N N N N\nN N N N\n");
-  EXPECT_EQ(scene().iTargetNum, 4);
+  EXPECT_EQ(scene().iTargetMoveNum, 4);
 }
 
 TEST_F(LayersTest, APiecesShadowDrawsUnderItAndBothAreCentredOnTheBlock) {

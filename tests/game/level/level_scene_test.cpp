@@ -145,10 +145,12 @@ TEST_F(LevelSceneTest, TheHudMovesItsTopBarByTheScreenShapeAndTheIntroOpensAfter
   ASSERT_TRUE(intro);
   EXPECT_EQ(intro->txtTarget->text(), "12");
   EXPECT_FALSE(loop().isInitGame);
-  // The frame after, it closes and the level starts: the tutorial's check calls InitProp.
-  Step();
+  // When its clip (2 s) and the dimmer's fade (0.2 s) have ended, it closes and the level starts: the
+  // tutorial's check calls InitProp.
+  const double introAt = eng().clock().time();
+  ASSERT_TRUE(RunTo(Point::Bonus));
   EXPECT_EQ(TopWindow(), "");
-  EXPECT_GE(bonusStart(), 0);
+  EXPECT_NEAR(bonusStart(), introAt + 2.2, 2 * kFrame);
   EXPECT_EQ(AliyunLog::Instance().LevelLogs().back().state, EMLevelState::enter);
   eng().app().screenWidth = 720;
   eng().app().screenHeight = 1280;
