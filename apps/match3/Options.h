@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/app/HeadlessPlay.h"
 #include "platform/SimulatedStore.h"
 
 namespace match3app {
@@ -29,6 +30,14 @@ struct Options {
   std::optional<std::vector<platform::StoreAnswer>> store;  // --store: scripted answers of the simulated store
   // --press: "LevelSceneBtn.<handler>" or "<Window>.<handler>", in order.
   std::deque<std::string> presses;
+  bool lengthGiven = false;  // --frames or --seconds was given
+  // --level N: play level N headless with the bot (--policy), on a fresh temporary data folder unless --data
+  // is given. --record FILE writes the run's record; --replay FILE plays a recorded run again.
+  std::optional<int> level;
+  PlayPolicy policy = PlayPolicy::Hint;
+  bool policyGiven = false;
+  std::string recordPath;
+  std::string replayPath;
 };
 
 // What a command line asks for: run with `options`, or stop at once with `exitCode`. The texts are printed

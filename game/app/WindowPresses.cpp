@@ -25,6 +25,7 @@ engine::GameObject* Child(UIWindowBase& window) {
 }
 
 constexpr char kClose[] = "Content/Btn_Close";
+constexpr char kStart[] = "Content/Btn_Start";
 
 // The free-reward window's button of the step on offer.
 engine::GameObject* ShownFreeButton(UIWindowBase& window) {
@@ -58,6 +59,7 @@ const std::vector<WindowPress>& WindowPresses() {
        &ChestBusy},
       {"TreasureChestWindow", "OnClickADOpen", &Member<TreasureChestWindow, &TreasureChestWindow::clickADBtn>,
        &ChestBusy},
+      {"PlayWindow", "OnClickStart", &Child<kStart>},
   };
   return table;
 }
