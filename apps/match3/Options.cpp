@@ -184,16 +184,16 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     } else if (!takesValue) {
       return refuse("unknown option " + Quoted(a) + "; match3 --help lists the options");
     } else if (i + 1 == args.size()) {
-      const std::string accepts = a == "--frames"    ? kFramesAccepts
-                                  : a == "--seconds" ? kSecondsAccepts
-                                  : a == "--data"    ? kDataAccepts
-                                  : a == "--seed"    ? kSeedAccepts
-                                  : a == "--store"   ? kStoreAccepts
-                                  : a == "--press"   ? kPressAccepts
-                                  : a == "--level"   ? kLevelAccepts
-                                  : a == "--policy"  ? kPolicyAccepts
+      const std::string accepts = a == "--frames"                      ? kFramesAccepts
+                                  : a == "--seconds"                   ? kSecondsAccepts
+                                  : a == "--data"                      ? kDataAccepts
+                                  : a == "--seed"                      ? kSeedAccepts
+                                  : a == "--store"                     ? kStoreAccepts
+                                  : a == "--press"                     ? kPressAccepts
+                                  : a == "--level"                     ? kLevelAccepts
+                                  : a == "--policy"                    ? kPolicyAccepts
                                   : a == "--record" || a == "--replay" ? kFileAccepts
-                                                     : kSceneAccepts;
+                                                                       : kSceneAccepts;
       return refuse(std::string(a) + " needs a value: " + accepts);
     } else {
       const std::string_view v = args[++i];
@@ -243,8 +243,9 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   o.lengthGiven = frames || seconds;
   const bool plays = o.level || !o.replayPath.empty();
   if (!o.replayPath.empty() && (o.level || o.policyGiven || o.seed || !o.recordPath.empty()))
-    return refuse("--replay takes the level, seed and policy from its record; give it without --level, --policy, "
-                  "--seed and --record");
+    return refuse(
+        "--replay takes the level, seed and policy from its record; give it without --level, --policy, "
+        "--seed and --record");
   if (!plays && (o.policyGiven || !o.recordPath.empty()))
     return refuse(std::string(o.policyGiven ? "--policy" : "--record") + " plays a level: give --level N too");
   if (plays && (!o.changes.empty() || !o.presses.empty()))

@@ -41,8 +41,8 @@ bool Number(const std::string& text, T& out) {
 
 std::string RecordText(const RunRecord& r) {
   std::ostringstream out;
-  out << kHeader << "\nlevel " << r.level << "\nseed " << r.seed << "\npolicy " << PlayPolicyName(r.policy)
-      << "\ndata " << r.data << "\nbuild " << r.build << "\n";
+  out << kHeader << "\nlevel " << r.level << "\nseed " << r.seed << "\npolicy " << PlayPolicyName(r.policy) << "\ndata "
+      << r.data << "\nbuild " << r.build << "\n";
   for (const RecordedMove& m : r.moves)
     out << "move " << m.move.frame << " " << m.move.row << " " << m.move.col << " " << m.move.dir << " " << m.board
         << "\n";

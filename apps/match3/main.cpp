@@ -32,11 +32,11 @@
 #include "game/framework/ui/ButtonAnimation.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/framework/ui/UISystemEvent.h"
+#include "game/gamedata/UserData.h"
 #include "game/map/LevelScene.h"
 #include "game/map/LevelSceneBtn.h"
 #include "game/meta/PrivacyPolicyWindow.h"
 #include "game/meta/TreasureChestWindow.h"
-#include "game/gamedata/UserData.h"
 #include "game/sdk/AliyunLog.h"
 #include "platform/SimulatedStore.h"
 
@@ -251,9 +251,8 @@ int Run(engine::Engine& eng, Options& opts, const std::optional<match3app::RunRe
     code = result == PlayResult::Hang || result == PlayResult::Error ? 1 : 0;
     match3app::RunRecord record{*opts.level, *opts.seed, opts.policy, dataHash, match3app::BuildName(), {}};
     for (size_t i = 0; i < bot->moves().size(); ++i)
-      record.moves.push_back({bot->moves()[i], i < bot->boards().size()
-                                                   ? match3app::BoardDigest(bot->boards()[i])
-                                                   : std::string("unsettled")});
+      record.moves.push_back({bot->moves()[i], i < bot->boards().size() ? match3app::BoardDigest(bot->boards()[i])
+                                                                        : std::string("unsettled")});
     if (replay) {
       // Each move's board against the record's.
       size_t same = 0;

@@ -141,9 +141,10 @@ void LevelBot::Finish(PlayResult result, const std::string& why) {
   result_ = result;
   if (print)
     print("result " + std::string(PlayResultName(result)) + ": " + why +
-          (GameScene::Instance() && result != PlayResult::Error ? " | moves left " + std::to_string(LevelManage::Instance().iMove) + " | score " +
-                                       std::to_string(GameScene::Instance()->toScore)
-                                 : ""));
+          (GameScene::Instance() && result != PlayResult::Error
+               ? " | moves left " + std::to_string(LevelManage::Instance().iMove) + " | score " +
+                     std::to_string(GameScene::Instance()->toScore)
+               : ""));
 }
 
 void LevelBot::LoadFailed(const std::string& why) { Finish(PlayResult::Error, why); }
@@ -160,7 +161,8 @@ void LevelBot::AfterSettledMove() {
         m.dir + " | moves left " + std::to_string(LevelManage::Instance().iMove) + " | score " +
         std::to_string(GameScene::Instance()->toScore) + " | target left " + std::to_string(TargetLeft()));
   std::string rows = boards_.back();
-  for (size_t at = 0; (at = rows.find('\n', at)) != std::string::npos;) rows.replace(at, 1, at + 1 < rows.size() ? " / " : "");
+  for (size_t at = 0; (at = rows.find('\n', at)) != std::string::npos;)
+    rows.replace(at, 1, at + 1 < rows.size() ? " / " : "");
   print("board " + rows);
 }
 
@@ -186,7 +188,8 @@ std::optional<PlayMove> LevelBot::Pick() {
     found.push_back({0, from.row, from.col, dir});
   }
   if (found.empty()) return std::nullopt;
-  const size_t i = policy_ == PlayPolicy::Hint ? 0 : static_cast<size_t>(random_.Range(0, static_cast<int>(found.size())));
+  const size_t i =
+      policy_ == PlayPolicy::Hint ? 0 : static_cast<size_t>(random_.Range(0, static_cast<int>(found.size())));
   return found[i];
 }
 
@@ -213,14 +216,13 @@ bool LevelBot::Drag(const PlayMove& move) {
 void LevelBot::AfterFrame() {
   if (result_ != PlayResult::None || !CandyGameManage::InstanceManage() || !GameScene::Instance()) return;
   ++sinceMove_;
+  lastFrameMoving_ = moved_;
   if (dragFrames_ > 0) {
     --dragFrames_;
-    ++framesSettling_;
     return;
   }
   quiet_ = AtRest() ? quiet_ + 1 : 0;
   if (quiet_ < 2) {
-    ++framesSettling_;
     if (sinceMove_ > kSettleCapFrames)
       Finish(PlayResult::Hang, "the board did not come to rest in " + std::to_string(kSettleCapFrames) + " frames");
     return;
@@ -241,8 +243,7 @@ void LevelBot::AfterFrame() {
   } else {
     const bool alive = loop.ChekRemoveCandy();
     if (alive && loop.canRemoveCandy.empty()) return Finish(PlayResult::Stuck, "no move, and the board counts alive");
-    if (!alive && loop.StalemateBlocked())
-      return Finish(PlayResult::Stuck, "no move after the reshuffle's last deal");
+    if (!alive && loop.StalemateBlocked()) return Finish(PlayResult::Stuck, "no move after the reshuffle's last deal");
     if (!alive) {
       // A dead board: its reshuffle is due within a second.
       if (sinceMove_ > kSettleCapFrames) Finish(PlayResult::Hang, "a dead board was never reshuffled");

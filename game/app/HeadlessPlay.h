@@ -56,8 +56,8 @@ class LevelBot {
   // The moves made so far and the board after each, as printed.
   const std::vector<PlayMove>& moves() const { return made_; }
   const std::vector<std::string>& boards() const { return boards_; }
-  // Frames at rest, waiting for the next move, and frames spent moving and settling.
-  int64_t framesSettling() const { return framesSettling_; }
+  // Whether the last frame was spent on a move: its drag, its swap and cascades, until the board rests.
+  bool lastFrameMoving() const { return lastFrameMoving_; }
 
   // The board's pieces, rows top first, cells separated by blanks: a piece's key, with "#index" when its part
   // number is not 1 and "#index#skill" when it carries a special; "." for an empty cell.
@@ -81,8 +81,8 @@ class LevelBot {
   std::vector<std::string> boards_;
   PlayResult result_ = PlayResult::None;
   int quiet_ = 0;
-  int dragFrames_ = 0;       // frames of the scripted drag still to run
-  int sinceMove_ = 0;        // frames since the last move went in, or since the level started
-  bool moved_ = false;       // a move waits to be reported at the next rest
-  int64_t framesSettling_ = 0;
+  int dragFrames_ = 0;  // frames of the scripted drag still to run
+  int sinceMove_ = 0;   // frames since the last move went in, or since the level started
+  bool moved_ = false;  // a move waits to be reported at the next rest
+  bool lastFrameMoving_ = false;
 };
