@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "engine/ImageDecode.h"
 #include "engine/Json.h"
 
 namespace engine {
@@ -86,7 +87,17 @@ std::filesystem::path DefaultAssetRoot() {
 #endif
 }
 
-Assets::Assets(Engine& engine, std::filesystem::path root) : engine_(engine), root_(std::move(root)) {}
+std::filesystem::path DefaultAssetOverlayRoot() {
+  if (const char* env = std::getenv("MATCH3_ASSET_OVERLAY"); env && *env) return env;
+#ifdef MATCH3_ASSET_OVERLAY_DIR
+  return MATCH3_ASSET_OVERLAY_DIR;
+#else
+  return {};
+#endif
+}
+
+Assets::Assets(Engine& engine, std::filesystem::path root, std::filesystem::path overlay)
+    : engine_(engine), root_(std::move(root)), overlay_(std::move(overlay)) {}
 
 std::optional<std::filesystem::path> Assets::Resolve(std::string_view resourcePath, AssetKind kind) const {
   if (!SafeResourcePath(resourcePath)) return std::nullopt;
@@ -98,10 +109,13 @@ std::optional<std::filesystem::path> Assets::Resolve(std::string_view resourcePa
   if (kind == AssetKind::Audio) exts = &kAudio;
   if (kind == AssetKind::Template) return std::nullopt;
   const std::string base(resourcePath);
-  for (const auto& e : *exts) {
-    std::filesystem::path p = root_ / (base + e);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(p, ec)) return p;
+  for (const std::filesystem::path* r : {&root_, &overlay_}) {
+    if (r->empty()) continue;
+    for (const auto& e : *exts) {
+      std::filesystem::path p = *r / (base + e);
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
   }
   return std::nullopt;
 }
@@ -153,12 +167,22 @@ std::shared_ptr<Texture> Assets::LoadTexture(std::string_view path) {
     if (auto it = codeSprites_.find(path); it != codeSprites_.end()) return it->second->texture;
     return nullptr;
   }
-  auto t = std::make_shared<Texture>();
+  std::shared_ptr<Texture> t;
+  if (auto bytes = ReadFile(*file)) {
+    DecodedImage img = DecodeImage(*bytes);
+    if (img.texture)
+      t = std::move(img.texture);
+    else
+      engine_.logger().Write(LogKind::Error, "texture " + std::string(path) + ": " + img.error);
+  }
+  if (!t) {  // undecodable: its size only, as far as the header tells
+    t = std::make_shared<Texture>();
+    auto [w, h] = PngSize(*file);
+    t->width = w;
+    t->height = h;
+  }
   t->path = std::string(path);
   t->name = LastSegment(path);
-  auto [w, h] = PngSize(*file);
-  t->width = w;
-  t->height = h;
   cache_[key] = t;
   return t;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Shipped assets by resource path ("Data/Level/lv12", "UI/ShopWindow/ShopWindow", "Audio/click").
-// A path resolves to a file under the asset root, with or without one of the known extensions. Object
+// A path resolves to a file under the asset root, with or without one of the known extensions, else under the
+// overlay root (the generated art and sounds), which is read after it. A file texture is decoded (PNG or JPEG)
+// and readable; a sprite registered in code wins over a file of its path. Object
 // templates are builder functions registered under their path. Loaded assets are cached until released.
 
 #include <cstdint>
@@ -70,9 +72,11 @@ enum class AssetKind { Text, Texture, Sprite, Audio, Template };
 
 class Assets {
  public:
-  Assets(Engine& engine, std::filesystem::path root);
+  Assets(Engine& engine, std::filesystem::path root, std::filesystem::path overlay = {});
 
   const std::filesystem::path& root() const { return root_; }
+  // Empty when there is no second root.
+  const std::filesystem::path& overlayRoot() const { return overlay_; }
   // The file a resource path names, if any (exact name first, then with a known extension).
   std::optional<std::filesystem::path> Resolve(std::string_view resourcePath, AssetKind kind) const;
   bool Exists(std::string_view resourcePath, AssetKind kind) const;
@@ -120,6 +124,7 @@ class Assets {
 
   Engine& engine_;
   std::filesystem::path root_;
+  std::filesystem::path overlay_;
   std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache_;
   std::map<std::string, TemplateBuilder, std::less<>> templates_;
   std::map<std::string, std::shared_ptr<Sprite>, std::less<>> codeSprites_;
@@ -129,5 +134,7 @@ class Assets {
 };
 
 std::filesystem::path DefaultAssetRoot();
+// $MATCH3_ASSET_OVERLAY, else the build tree's generated assets (empty when the build names none).
+std::filesystem::path DefaultAssetOverlayRoot();
 
 }  // namespace engine

@@ -70,8 +70,11 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     std::lock_guard lock(Live().mutex);
     Live().list.push_back(this);
   }
+  std::filesystem::path overlay = options_.assetOverlayRoot;
+  if (overlay.empty() && options_.assetRoot.empty()) overlay = DefaultAssetOverlayRoot();
   assets_ = std::make_unique<Assets>(
-      *this, options_.assetRoot.empty() ? DefaultAssetRoot() : std::filesystem::path(options_.assetRoot));
+      *this, options_.assetRoot.empty() ? DefaultAssetRoot() : std::filesystem::path(options_.assetRoot),
+      std::move(overlay));
   storage_ = std::make_unique<Storage>(persistent, cache);
   settings_ = std::make_unique<SettingsStore>(persistent / "settings.json", *storage_, clock_);
   for (const std::string& layer : options_.sortingLayers) System<SortingLayers>().Define(layer);

@@ -65,8 +65,11 @@ struct EngineOptions {
   std::string managerListAsset;            // the manager-creator list (see Boot); empty: none
   std::vector<std::string> sortingLayers;  // layers above "Default", lowest first
   std::string assetRoot;                   // empty: $MATCH3_ASSETS, else the source tree's assets/
-  std::string persistentDataPath;          // empty: $XDG_DATA_HOME/<dataFolderName> (or ~/.local/share/...)
-  std::string cachePath;                   // empty: <persistent>/<cacheFolderName>
+  // The second root, read after assetRoot (the generated art and sounds). Empty: with the default asset root,
+  // $MATCH3_ASSET_OVERLAY, else the build tree's overlay; with a given asset root, none.
+  std::string assetOverlayRoot;
+  std::string persistentDataPath;  // empty: $XDG_DATA_HOME/<dataFolderName> (or ~/.local/share/...)
+  std::string cachePath;           // empty: <persistent>/<cacheFolderName>
   std::optional<uint32_t> randomSeed;
   bool manualWallClock = false;  // true: the wall clock starts at manualWallClockStart and moves with frames
   int64_t manualWallClockStart = 1767268800LL * kTicksPerSecond;  // 2026-01-01 12:00:00 UTC

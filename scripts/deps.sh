@@ -3,7 +3,8 @@
 # As root it runs apt-get; otherwise it prints the apt-get line and stops.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-          libcpp-httplib-dev libssl-dev libsqlite3-dev libpng-dev libjpeg-dev "$@")
+          libcpp-httplib-dev libssl-dev libsqlite3-dev libpng-dev libjpeg-dev
+          libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libcairo2-dev fonts-dejavu-core "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the game and runs it headless; arguments go to the game (see `match3 --help`).
+# Builds the game and runs it: in a window when there is a display, else headless; arguments go to the game
+# (see `match3 --help`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh

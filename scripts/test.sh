@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/check-layers.sh
-scripts/deps.sh
+# The window tests run under xvfb-run, which needs xauth (only recommended by xvfb).
+scripts/deps.sh xvfb xauth
 jobs=$(nproc)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # -Og with line tables: the tests run as fast as at -O1 (the sanitizers' checks dominate) and compile in about

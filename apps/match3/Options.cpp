@@ -124,8 +124,8 @@ std::string Problem(const fs::path& dir) {
 }  // namespace
 
 std::string Usage() {
-  return "usage: match3 [--frames N | --seconds S] [--data DIR] [--seed N] [--dev] [--accept-privacy]\n"
-         "              [--change-scene NAME]... [--store ANSWER,...]\n"
+  return "usage: match3 [--frames N | --seconds S] [--fixed-step] [--data DIR] [--seed N] [--dev]\n"
+         "              [--accept-privacy] [--change-scene NAME]... [--store ANSWER,...]\n"
          "              [--press LevelSceneBtn.HANDLER | --press WINDOW.HANDLER]...\n"
          "              [--level N [--policy hint|rand] [--record FILE] | --replay FILE] | --help\n"
          "  --frames N           run N frames (at 60 frames a second) and quit; N from 0 to " +
@@ -133,7 +133,9 @@ std::string Usage() {
          " (one day)\n"
          "  --seconds S          run S seconds of game time and quit; S from 0 to " +
          std::to_string(static_cast<int>(kMaxSeconds)) +
-         " (default: 10)\n"
+         " (default: 10 headless;\n"
+         "                       a window run lasts until the window is closed)\n"
+         "  --fixed-step         in the window, advance 1/60 s a frame instead of following the clock\n"
          "  --data DIR           private data folder, made when missing (default: $XDG_DATA_HOME/match3)\n"
          "  --seed N             seed of the random generator, 0 to 4294967295\n"
          "  --dev                development run: the game's log goes to standard error\n"
@@ -179,6 +181,8 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     if (a == "--help") return {std::nullopt, 0, Usage(), {}};
     if (a == "--dev") {
       o.development = true;
+    } else if (a == "--fixed-step") {
+      o.fixedStep = true;
     } else if (a == "--accept-privacy") {
       o.acceptPrivacy = true;
     } else if (!takesValue) {

@@ -20,9 +20,11 @@ inline constexpr int kMaxFrames = 5'184'000;  // 24 h at 60 frames a second
 inline constexpr double kMaxSeconds = 86'400;
 
 struct Options {
-  int frames = -1;      // -1: run by seconds
-  double seconds = 10;  // used when frames is -1
-  std::string dataDir;  // empty: the default private folder
+  int frames = -1;           // -1: run by seconds
+  double seconds = 10;       // used when frames is -1
+  bool lengthGiven = false;  // --frames or --seconds given; else a window run lasts until closed
+  bool fixedStep = false;    // a window run advances 1/60 s a frame instead of following the real clock
+  std::string dataDir;       // empty: the default private folder
   std::optional<uint32_t> seed;
   bool development = false;
   bool acceptPrivacy = false;
@@ -30,7 +32,6 @@ struct Options {
   std::optional<std::vector<platform::StoreAnswer>> store;  // --store: scripted answers of the simulated store
   // --press: "LevelSceneBtn.<handler>" or "<Window>.<handler>", in order.
   std::deque<std::string> presses;
-  bool lengthGiven = false;  // --frames or --seconds was given
   // --level N: play level N headless with the bot (--policy), on a fresh temporary data folder unless --data
   // is given. --record FILE writes the run's record; --replay FILE plays a recorded run again.
   std::optional<int> level;

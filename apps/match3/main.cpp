@@ -1,8 +1,9 @@
-// The game executable. Runs the engine headless: boots the first scene, runs frames, and prints each scene
-// load, each window opened or closed and a level that cannot be loaded on standard output (the game's own log is off in
-// release runs). In place of a player it can accept the privacy notice, ask for scene changes and tap the map's
-// and the windows' buttons; on the map it prints the top bar's state whenever it changes, and it prints each
-// goods line of the analytics log and each purchase line.
+// The game executable. Opens a window (engine/window/Window.h) when there is a display, else runs the engine
+// headless; either way it boots the first scene, runs frames, and prints each scene load, each window opened or
+// closed and a level that cannot be loaded on standard output (the game's own log is off in release runs). In
+// place of a player it can accept the privacy notice, ask for scene changes and tap the map's and the windows'
+// buttons; on the map it prints the top bar's state whenever it changes, and it prints each goods line of the
+// analytics log and each purchase line.
 
 #include <stdlib.h>
 
@@ -20,6 +21,7 @@
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/window/Window.h"
 #include "game/app/ApplicationManager.h"
 #include "game/app/GameEntry.h"
 #include "game/app/GameIdentity.h"
@@ -233,11 +235,23 @@ int Run(engine::Engine& eng, Options& opts, const std::optional<match3app::RunRe
     // From the map, through the start window, into the level, as a player would.
     opts.presses = {"LevelSceneBtn.PlayGame", "PlayWindow.OnClickStart"};
   }
+  engine::WindowOptions wo;
+  wo.fixedStep = opts.fixedStep;
+  std::string noWindow;
+  // A level played by the bot runs headless, on stepped clocks.
+  std::unique_ptr<engine::Window> window = bot ? nullptr : engine::Window::Open(eng, wo, &noWindow);
+  if (!window && !bot) std::cerr << "match3: no window, running headless: " << noWindow << std::endl;
   eng.Boot(FirstSceneName());
   const double end = opts.seconds - 1e-9;
+  // A window run without --frames or --seconds lasts until the window is closed.
+  const bool limited = !window || opts.lengthGiven;
   for (int frame = 0; !eng.app().quitRequested; ++frame) {
-    if (opts.frames >= 0 ? frame >= opts.frames : eng.clock().unscaledTime() >= end) break;
-    eng.Step();
+    if (limited && (opts.frames >= 0 ? frame >= opts.frames : eng.clock().unscaledTime() >= end)) break;
+    if (window) {
+      if (!window->Frame()) break;
+    } else {
+      eng.Step();
+    }
     player.Act();
     if (bot) {
       bot->AfterFrame();
@@ -278,6 +292,7 @@ int Run(engine::Engine& eng, Options& opts, const std::optional<match3app::RunRe
   }
   std::cout << player.Stamp() << "stopped after " << eng.clock().frameCount() << " frames" << std::endl;
   eng.Shutdown();
+  window.reset();
   return code;
 }
 

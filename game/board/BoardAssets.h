@@ -1,9 +1,8 @@
 #pragma once
-// Stand-ins for the board's art until a front end draws it: every sprite and texture the board element tables
-// name (pieces, covers, under-layers, collectables and their shadows, the cake and target icons), the
-// special overlays and shadows that fill the board's sprite arrays, the underframe tile the board frame is composed
-// from, and a skeleton template at every animation path of the piece table. The tables' validator checks that
-// everything a table names is registered here.
+// A skeleton template at every animation path of the piece table. The board's art (pieces, covers,
+// under-layers, collectables and their shadows, the special overlays, the border pieces and the underframe tile)
+// is drawn at build time into the asset overlay (tools/artgen); the tables' validator checks that every sprite
+// a table names resolves.
 
 #include "engine/Assets.h"
 

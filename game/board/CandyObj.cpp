@@ -696,6 +696,9 @@ void RegisterCandyTemplate(engine::Assets& assets) {
         auto& refs = obj.AddComponent<CandyTransform>();
         refs.candySprite = &render.AddComponent<engine::SpriteRenderer>();
         refs.candySkillSprite = &skill.AddComponent<engine::SpriteRenderer>();
+        // A piece on the board shows only inside the board mask (a piece falling in above it is hidden).
+        refs.candySprite->maskInteraction = engine::MaskInteraction::VisibleInsideMask;
+        refs.candySkillSprite->maskInteraction = engine::MaskInteraction::VisibleInsideMask;
         refs.candyShadowSprite = &shadow.AddComponent<engine::SpriteRenderer>();
         refs.fxParent = &fx;
         refs.tipFX = &tip;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/Engine.h"
 #include "tests/support/EngineFixture.h"
 
@@ -305,6 +307,43 @@ TEST_F(CoreTest, AssetsResolveInsideTheRootOnly) {
   EXPECT_FALSE(eng().assets().Resolve("../CMakeLists", AssetKind::Text));
   EXPECT_FALSE(eng().assets().Resolve("/etc/passwd", AssetKind::Text));
   EXPECT_EQ(eng().assets().LoadText("Data/does/not/exist"), nullptr);
+}
+
+// The second root is read after the first; a file texture is decoded; a code sprite wins over a file.
+TEST(AssetOverlayTest, TheOverlayIsReadAfterTheRootAndFileTexturesAreDecoded) {
+  testsupport::TempDir root, overlay, data;
+  const std::filesystem::path src = DefaultAssetRoot() / "LevelScene/Map";
+  std::filesystem::create_directories(root.path() / "Art");
+  std::filesystem::create_directories(overlay.path() / "Art");
+  std::filesystem::copy_file(src / "player_avatar.png", root.path() / "Art/both.png");    // 90 x 110
+  std::filesystem::copy_file(src / "point_big_no.png", overlay.path() / "Art/both.png");  // 110 x 110
+  std::filesystem::copy_file(src / "point_big_no.png", overlay.path() / "Art/overlay_only.png");
+  EngineOptions o;
+  o.assetRoot = root.path().string();
+  o.assetOverlayRoot = overlay.path().string();
+  o.persistentDataPath = data.path().string();
+  Engine eng(o);
+  auto both = eng.assets().LoadTexture("Art/both");
+  ASSERT_TRUE(both);
+  EXPECT_EQ(both->width, 90);
+  auto only = eng.assets().LoadTexture("Art/overlay_only");
+  ASSERT_TRUE(only);
+  EXPECT_EQ(only->width, 110);
+  EXPECT_TRUE(only->readable);
+  EXPECT_EQ(only->pixels.size(), 110u * 110u);
+  EXPECT_FALSE(eng.assets().Resolve("../CMakeLists", AssetKind::Text));
+  auto code = std::make_shared<Texture>();
+  code->Resize(4, 4);
+  eng.assets().RegisterSprite("Art/overlay_only", Sprite::Create(code, Rect{0, 0, 4, 4}, {0.5f, 0.5f}));
+  EXPECT_EQ(eng.assets().LoadSprite("Art/overlay_only")->texture, code);
+
+  // A given asset root comes without the build's overlay.
+  EngineOptions plain;
+  plain.assetRoot = root.path().string();
+  plain.persistentDataPath = data.path().string();
+  Engine alone(plain);
+  EXPECT_TRUE(alone.assets().overlayRoot().empty());
+  EXPECT_EQ(alone.assets().LoadTexture("Art/overlay_only"), nullptr);
 }
 
 TEST_F(CoreTest, LogSwitchSilencesEverything) {

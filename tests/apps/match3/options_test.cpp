@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -121,10 +122,13 @@ TEST(CommandLine, GoodValuesAreTakenAsGiven) {
     std::string_view line;
     int frames;
     double seconds;
+    bool lengthGiven = true;  // else a window run lasts until closed
+    bool fixedStep = false;
   };
-  for (const Case& c : std::vector<Case>{{"", -1, 10},
+  for (const Case& c : std::vector<Case>{{"", -1, 10, false},
+                                         {"--fixed-step", -1, 10, false, true},
                                          {"--frames 0", 0, 10},
-                                         {"--frames 5184000", 5184000, 10},
+                                         {"--frames 5184000 --fixed-step", 5184000, 10, true, true},
                                          {"--seconds 0", -1, 0},
                                          {"--seconds 2.5", -1, 2.5},
                                          {"--seconds 86400", -1, 86400},
@@ -133,6 +137,8 @@ TEST(CommandLine, GoodValuesAreTakenAsGiven) {
     ASSERT_TRUE(cl.options) << c.line << ": " << cl.err;
     EXPECT_EQ(cl.options->frames, c.frames) << c.line;
     EXPECT_DOUBLE_EQ(cl.options->seconds, c.seconds) << c.line;
+    EXPECT_EQ(cl.options->lengthGiven, c.lengthGiven) << c.line;
+    EXPECT_EQ(cl.options->fixedStep, c.fixedStep) << c.line;
     EXPECT_EQ(cl.exitCode, 0);
     EXPECT_EQ(cl.out + cl.err, "");
   }
@@ -221,6 +227,26 @@ TEST_F(DataFolder, TheGameExitsTwoOnARefusedLineWithoutWritingAndZeroOnHelp) {
   EXPECT_EQ(good.code, 0) << good.err;
   EXPECT_NE(good.out.find("stopped after 0 frames"), std::string::npos) << good.out;
   EXPECT_TRUE(fs::is_directory(missing));
+}
+
+// Without a display the game says so in one line and runs headless as before.
+TEST_F(DataFolder, WithNoDisplayTheGameRunsHeadlessAndExitsZero) {
+  struct Unset {
+    std::string name;
+    std::optional<std::string> value;
+    explicit Unset(std::string n) : name(std::move(n)) {
+      if (const char* v = std::getenv(name.c_str())) value = v;
+      unsetenv(name.c_str());
+    }
+    ~Unset() {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+    }
+  };
+  Unset x11("DISPLAY"), wayland("WAYLAND_DISPLAY"), driver("SDL_VIDEODRIVER");
+  GameRun run = RunGame({"--data", (dir.path() / "data").string(), "--frames", "3", "--fixed-step"}, dir.path());
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "match3: no window, running headless: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+  EXPECT_NE(run.out.find("stopped after 3 frames"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -103,9 +103,14 @@ TEST_F(FrameTest, AnInnerHoleAddsFourInnerCornersAtItsCornersAndATransparentBloc
   EXPECT_GT(tex.version, 0) << "applied";
   for (int x : {76, 113, 151})
     for (int y : {76, 113, 151}) EXPECT_EQ(tex.GetPixel(x, y), engine::Color::Clear()) << x << ", " << y;
+  // Elsewhere the underframe tile's own pixels, block by block.
+  auto tile = eng().assets().LoadTexture("GameScene/GameObj/Element/Cell/game_underframe_1");
+  ASSERT_TRUE(tile && tile->readable);
   for (auto [x, y] : {std::pair{75, 100}, std::pair{152, 100}, std::pair{100, 75}, std::pair{100, 152}, std::pair{0, 0},
-                      std::pair{227, 227}})
-    EXPECT_EQ(tex.GetPixel(x, y), engine::Color::White()) << x << ", " << y;
+                      std::pair{227, 227}}) {
+    EXPECT_EQ(tex.GetPixel(x, y), tile->GetPixel(x % 76, y % 76)) << x << ", " << y;
+    EXPECT_EQ(tex.GetPixel(x, y).a, 1.0f) << x << ", " << y;
+  }
 }
 
 TEST_F(FrameTest, BothBoardObjectsStandOnTheLowerEdgeOfRowZero) {

@@ -161,15 +161,16 @@ TEST_F(BoardTablesTest, BrokenCopiesAreReportedWithFileRowAndCell) {
   }
 }
 
-// Without the game's registrations the board tables name nothing that exists: the shipped tables pass
-// because the assets are there, not because nothing is looked up.
+// Without the game's registrations the board tables' templates do not exist: the shipped tables pass because
+// the assets are there, not because nothing is looked up. (The board's sprites are generated files, which a
+// bare engine finds as well.)
 class BareEngineTest : public testsupport::EngineFixture {};
 
 TEST_F(BareEngineTest, BoardTablesNeedTheGameInstalled) {
   const auto ctx = tablecheck::EngineContext(eng());
   const auto problems = tablecheck::ValidateTable(ctx, *tablecheck::FindTable("GameObj"));
   const std::string all = Lines(problems);
-  EXPECT_NE(all.find("GameScene/GameObj/Element/Candy/candy_1 is not a registered sprite"), std::string::npos) << all;
+  EXPECT_EQ(all.find("GameScene/GameObj/Element/Candy/candy_1 is not a registered sprite"), std::string::npos) << all;
   EXPECT_NE(all.find("GameScene/GameObj/Anim/Pot/pot_1 is not a registered template"), std::string::npos) << all;
 }
 
@@ -189,8 +190,8 @@ TEST_F(BoardTablesTest, CellsAreLookedUpByRowAndColumn) {
   EXPECT_EQ(pieces.Int("SJ10", "s_Anim"), std::nullopt);
 }
 
-// The placeholders answer the board's loaders: skeletons named for their clip manifest sections, textures for
-// the under-layers, a readable underframe tile.
+// The board's assets answer its loaders: skeletons named for their clip manifest sections, textures for the
+// under-layers, a readable underframe tile.
 TEST_F(BoardTablesTest, PlaceholdersServeTheBoardsLoaders) {
   const auto& pieces = DataGameObj::Instance();
   for (size_t k = 0; k < DataGameObj::kRowCount; ++k) {
