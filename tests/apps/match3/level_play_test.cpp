@@ -51,7 +51,8 @@ TEST_F(LevelPlay, OneSeedPrintsTheSameRunTwiceAndTheHintPolicyPlaysLevelOneToARe
   EXPECT_NE(first.out.find("] scene loaded: GameScene"), std::string::npos);
   const auto moves = LinesWith(first.out, "] move ");
   ASSERT_FALSE(moves.empty()) << first.out;
-  const std::regex move(R"(\[\d+\.\d{3}s\] move 1: \(\d, \d\) [udlr] \| moves left 14 \| score \d+ \| target left \d+)");
+  const std::regex move(
+      R"(\[\d+\.\d{3}s\] move 1: \(\d, \d\) [udlr] \| moves left 14 \| score \d+ \| target left \d+)");
   EXPECT_TRUE(std::regex_match(moves.front(), move)) << moves.front();
   EXPECT_EQ(LinesWith(first.out, "] board ").size(), moves.size());
   const auto result = LinesWith(first.out, "] result ");

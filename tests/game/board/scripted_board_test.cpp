@@ -129,7 +129,30 @@ TEST_F(ScriptedLevelTest, ALineOfThreeWithARefillListSettlesToTheExpectedBoardAn
     std::snprintf(at, sizeof at, "%.3f ", timeline()[i].time - t0);
     line += at + timeline()[i].what + "\n";
   }
-  EXPECT_EQ(line, "") << line;
+  // The swap and its hold; the three go together after the swap's move, score the step and pop; the refill
+  // list's keys enter the top row as the pieces above fall.
+  EXPECT_EQ(line,
+            "0.033 effect Candy_Swop\n"
+            "0.033 hold until 0.723467\n"
+            "0.033 sound Audio/switch_sound_1\n"
+            "0.250 A (1, 1) RemoveEnd\n"
+            "0.250 A (1, 2) RemoveEnd\n"
+            "0.250 A (1, 3) RemoveEnd\n"
+            "0.250 effect candy_remove_light\n"
+            "0.250 effect candy_remove_light\n"
+            "0.250 effect candy_remove_light\n"
+            "0.250 score 60\n"
+            "0.250 sound Audio/combo_sound1\n"
+            "0.350 A (1, 1) gone\n"
+            "0.350 A (1, 2) gone\n"
+            "0.350 A (1, 3) gone\n"
+            "0.350 effect candy_remove\n"
+            "0.350 effect candy_remove\n"
+            "0.350 effect candy_remove\n"
+            "0.400 D (2, 1) None\n"
+            "0.400 F (2, 2) None\n"
+            "0.400 E (2, 3) None\n"
+            "0.517 sound Audio/candy_fall1\n");
 }
 
 }  // namespace
