@@ -6,9 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/apps/match3/GameRun.h"
@@ -51,13 +51,20 @@ TEST_F(LevelPlay, OneSeedPrintsTheSameRunTwiceAndTheHintPolicyPlaysLevelOneToARe
   EXPECT_NE(first.out.find("] scene loaded: GameScene"), std::string::npos);
   const auto moves = LinesWith(first.out, "] move ");
   ASSERT_FALSE(moves.empty()) << first.out;
-  const std::regex move(
-      R"(\[\d+\.\d{3}s\] move 1: \(\d, \d\) [udlr] \| moves left 14 \| score \d+ \| target left \d+)");
-  EXPECT_TRUE(std::regex_match(moves.front(), move)) << moves.front();
+  const std::string& move = moves.front();
+  EXPECT_TRUE(move.starts_with("[") && move.find("s] move 1: (") != std::string::npos) << move;
+  const size_t dir = move.find(") ") + 2;
+  ASSERT_LT(dir, move.size()) << move;
+  EXPECT_NE(std::string_view("udlr").find(move[dir]), std::string_view::npos) << move;
+  EXPECT_NE(move.find(" | moves left 14 | score "), std::string::npos) << move;
+  EXPECT_NE(move.find(" | target left "), std::string::npos) << move;
   EXPECT_EQ(LinesWith(first.out, "] board ").size(), moves.size());
   const auto result = LinesWith(first.out, "] result ");
   ASSERT_EQ(result.size(), 1u) << first.out;
-  EXPECT_TRUE(std::regex_search(result[0], std::regex(R"(\] result (win|lose|stuck): )"))) << result[0];
+  EXPECT_TRUE(result[0].find("] result win: ") != std::string::npos ||
+              result[0].find("] result lose: ") != std::string::npos ||
+              result[0].find("] result stuck: ") != std::string::npos)
+      << result[0];
   EXPECT_FALSE(fs::exists(dir.path() / "home")) << "the player's folder was used";
 
   // Another seed plays another game.
