@@ -10,6 +10,7 @@
 #include "game/board/BoardTemplates.h"
 #include "game/board/GameManage.h"
 #include "game/level/GameScene.h"
+#include "game/level/GameSceneTemplates.h"
 #include "game/map/LevelScene.h"
 #include "game/map/LevelSceneLayout.h"
 #include "game/meta/GameShopWindow.h"
@@ -31,7 +32,7 @@ void BuildGameScene(engine::Engine& eng) {
   if (GameManage* board = GameManage::Instance()) board->DropSpeed = kDropSpeed;
   engine::GameObject& canvas = templates::SceneCanvas(eng, "Canvas");
   GameScene& scene = eng.CreateObject("GameScene").AddComponent<GameScene>();
-  scene.TargetMoveParent = &eng.CreateObject("TargetMoveParent", &canvas.transform());
+  BuildGameSceneHud(eng, canvas, scene);
   templates::Button(eng, canvas.transform(), "Btn_Back", "Map", {-250, 560}, {180, 90},
                     [] { GameEntry::ChangeScene(ApplicationManager::LevelScene); });
 }
@@ -54,6 +55,7 @@ void RegisterGameScenes(engine::Engine& eng) {
                     [](engine::Engine& e) { e.CreateObject("LoadingScene").AddComponent<LoadingScene>(); });
   eng.RegisterScene(ApplicationManager::LevelScene, &BuildLevelScene);
   eng.RegisterScene(ApplicationManager::GameScene, &BuildGameScene);
+  RegisterGameSceneTemplates(eng.assets());
 }
 
 void RegisterSceneFlowTemplates(engine::Assets& assets) {

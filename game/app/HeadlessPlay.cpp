@@ -128,9 +128,9 @@ int LevelBot::TargetLeft() {
   }
 }
 
-bool LevelBot::AtRest() {
+bool LevelBot::AtRest(bool gate) {
   CandyGameManage* loop = CandyGameManage::InstanceManage();
-  if (!loop || !GameScene::Instance() || !loop->isInitGame || loop->isGameStalemate) return false;
+  if (!loop || !GameScene::Instance() || (gate && !loop->isInitGame) || loop->isGameStalemate) return false;
   if (eng_.clock().time() < loop->delayTime) return false;
   const CandyChange& swap = CandyChange::Instance();
   return loop->CheckNone(false) && loop->CheckShake() && !swap.isSwitch && !swap.checkRemove && !swap.checkTrigger;
@@ -221,7 +221,11 @@ void LevelBot::AfterFrame() {
     --dragFrames_;
     return;
   }
-  quiet_ = AtRest() ? quiet_ + 1 : 0;
+  // Play waits for the level scene's gate (the loop's isInitGame, open once the intro and the level-start bonus
+  // are over); a level that has ended may close it again.
+  const GameScene& scene = *GameScene::Instance();
+  const bool ended = scene.isWin || scene.isLose || LevelManage::Instance().iMove <= 0;
+  quiet_ = AtRest(!ended) ? quiet_ + 1 : 0;
   if (quiet_ < 2) {
     if (sinceMove_ > kSettleCapFrames)
       Finish(PlayResult::Hang, "the board did not come to rest in " + std::to_string(kSettleCapFrames) + " frames");
@@ -231,8 +235,8 @@ void LevelBot::AfterFrame() {
     moved_ = false;
     AfterSettledMove();
   }
-  if (TargetLeft() <= 0) return Finish(PlayResult::Win, "target complete");
-  if (LevelManage::Instance().iMove <= 0) return Finish(PlayResult::Lose, "out of moves");
+  if (scene.isWin || TargetLeft() <= 0) return Finish(PlayResult::Win, "target complete");
+  if (scene.isLose || LevelManage::Instance().iMove <= 0) return Finish(PlayResult::Lose, "out of moves");
   CandyGameManage& loop = *CandyGameManage::InstanceManage();
   PlayMove move;
   if (replay_) {

@@ -67,7 +67,8 @@ class LevelBot {
   static int TargetLeft();
 
  private:
-  bool AtRest();
+  // The board at rest; with `gate`, also open for play.
+  bool AtRest(bool gate);
   void Finish(PlayResult result, const std::string& why);
   void AfterSettledMove();
   std::optional<PlayMove> Pick();

@@ -1,6 +1,6 @@
 #pragma once
-// The level tutorial, as far as the board reaches it. No level has tutorial steps yet: no step runs and
-// every cell may be swapped.
+// The level tutorial, as far as the board reaches it. No level has tutorial steps yet: no step runs, every
+// cell may be swapped and the level's props start when the tutorial would.
 
 #include "game/framework/core/Singleton.h"
 

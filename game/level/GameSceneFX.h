@@ -1,6 +1,6 @@
 #pragma once
-// The level scene's effect controller, as far as the board reaches it: the praise banner of a cascade and
-// the advert gift bubble at a swap. Shows neither yet.
+// The level scene's effect controller, as far as the board and the level scene reach it: the praise banner
+// of a cascade, the advert gift bubble at a swap and the five-moves-left effect. Shows none of them yet.
 
 #include "engine/Object.h"
 #include "engine/Sequence.h"
@@ -14,6 +14,10 @@ class GameSceneFX : public engine::Component {
   void PlayCombo(int combo);
   // The once-per-level gift bubble at pos, as a sequence its caller owns.
   engine::Sequence PlayADSLibao(engine::Vec2 pos);
+  // The gift bubble while it is shown.
+  engine::Handle<engine::GameObject> adsObj;
+  // Five moves are left.
+  void Play5MoveAnim();
   void OnCreate() override;
   bool WantsUpdate() const override { return false; }
 };

@@ -5,6 +5,7 @@
 #include "game/board_rules/NeighbourTrace.h"
 #include "game/framework/core/EngineLocal.h"
 #include "game/level/GameGuideManage.h"
+#include "game/level/GameScene.h"
 #include "game/level/GameSceneFX.h"
 #include "game/level/GameSceneProp.h"
 #include "game/level/GameSceneRole.h"
@@ -19,6 +20,7 @@ void GameSceneProp::UseProp() { TraceNeighbourCall("GameSceneProp::UseProp"); }
 
 GameSceneFX* GameSceneFX::Instance() { return StaticInstance<GameSceneFX>::Get(); }
 void GameSceneFX::OnCreate() { StaticInstance<GameSceneFX>::Set(this); }
+void GameSceneFX::Play5MoveAnim() { TraceNeighbourCall("GameSceneFX::Play5MoveAnim"); }
 void GameSceneFX::PlayCombo(int combo) { TraceNeighbourCall("GameSceneFX::PlayCombo " + std::to_string(combo)); }
 engine::Sequence GameSceneFX::PlayADSLibao(engine::Vec2 /*pos*/) {
   TraceNeighbourCall("GameSceneFX::PlayADSLibao");
@@ -32,6 +34,10 @@ void GameSceneRole::PlayAnim(const std::string& name, const std::string& oldName
 }
 
 void GameGuideManage::InitGuidData() { TraceNeighbourCall("GameGuideManage::InitGuidData"); }
-void GameGuideManage::InitGuid() { TraceNeighbourCall("GameGuideManage::InitGuid"); }
+// No level has tutorial steps yet: the level's props start at once.
+void GameGuideManage::InitGuid() {
+  TraceNeighbourCall("GameGuideManage::InitGuid");
+  if (GameScene* scene = GameScene::Instance()) scene->InitProp();
+}
 bool GameGuideManage::GridCanMove(int /*row*/, int /*col*/) { return true; }
 void GameGuideManage::CandyChange() { TraceNeighbourCall("GameGuideManage::CandyChange"); }

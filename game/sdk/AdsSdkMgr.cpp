@@ -4,6 +4,8 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/framework/core/EngineLocal.h"
+#include "game/gamedata/UserData.h"
+#include "game/level/GameScene.h"
 #include "game/meta/RewardManager.h"
 #include "game/meta/TreasureChestWindow.h"
 
@@ -22,6 +24,10 @@ const std::map<EMAdLocaltion, AdsSdkMgr::Payout>& AdsSdkMgr::Payouts() {
         t[AdsWindowsLocaltion(step, group)] = [] {
           if (RewardManager* hub = RewardManager::Instance()) hub->ADSReward();
         };
+    // The level scene's gift, while a level scene exists.
+    t[EMAdLocaltion::gameads] = [] {
+      if (GameScene* scene = GameScene::Instance()) scene->ADSRewardCallBack();
+    };
     for (EMAdLocaltion chest : {EMAdLocaltion::chest1, EMAdLocaltion::chest2})
       t[chest] = [] {
         if (TreasureChestWindow* window = TreasureChestWindow::Instance()) window->VideoCallBack();
@@ -58,4 +64,10 @@ void AdsSdkMgr::OnRewardVideoRewardCallback(EMADPlatform) {
     return;
   }
   it->second();
+}
+
+void AdsSdkMgr::ShowInterstitial(EMAdLocaltion location) {
+  UserData& user = UserData::Instance();
+  if (user.GetUserSelectLevel() <= kInterstitialAboveLevel || user.GetNoADS()) return;
+  interstitials_.push_back(location);
 }

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <map>
+#include <vector>
 
 #include "engine/Object.h"
 #include "engine/Sequence.h"
@@ -18,6 +19,8 @@ class AdsSdkMgr : public engine::Component {
   static AdsSdkMgr* Instance();
 
   static constexpr double kVideoSeconds = 1.0;
+  // Interstitials are due from the level to play above this one.
+  static constexpr int kInterstitialAboveLevel = 8;
 
   // The placement of the latest request.
   EMAdLocaltion ADLocaltion = EMAdLocaltion::none;
@@ -34,6 +37,10 @@ class AdsSdkMgr : public engine::Component {
   void ScriptVideoAnswers(std::deque<bool> answers) { answers_ = std::move(answers); }
   // Pays the placement of the latest request; a placement that pays nothing is logged.
   void OnRewardVideoRewardCallback(EMADPlatform platform);
+  // An interstitial when one is due: the level to play is above 8 and adverts are not removed. Returns at once.
+  void ShowInterstitial(EMAdLocaltion location);
+  // The interstitials shown, in order.
+  const std::vector<EMAdLocaltion>& Interstitials() const { return interstitials_; }
 
   void OnCreate() override;
   bool WantsUpdate() const override { return false; }
@@ -42,5 +49,6 @@ class AdsSdkMgr : public engine::Component {
   engine::Sequence PlayVideo();
 
   std::deque<bool> answers_;
+  std::vector<EMAdLocaltion> interstitials_;
   engine::SequenceHandle video_;
 };

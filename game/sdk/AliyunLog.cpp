@@ -25,6 +25,8 @@ void AliyunLog::PurchaseLog(const std::string& skuid, EMPurchaseState state, con
   engine::LogMessage("purchase " + ToString(state) + " " + skuid + " " + strMoney);
 }
 
+std::string AliyunLog::GetNowTime() { return std::to_string(engine::Current().clock().UtcSeconds()); }
+
 // Lines go out through the Android layer's cloud-log call, which the analytics subsystem wires; until then
 // the recent ones are kept, bounded so that a long session does not grow memory.
 void AliyunLog::AddAliEvent(const std::string& strLog) {

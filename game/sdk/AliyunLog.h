@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +64,21 @@ class AliyunLog : public Singleton<AliyunLog> {
   void PurchaseLog(const std::string& skuid, EMPurchaseState state, const std::string& strMoney);
   const std::vector<PurchaseLine>& PurchaseLogs() const { return purchaseLogs_; }
 
+  // The level line, kept the same way.
+  struct LevelLine {
+    EMLevelState state;
+    float useTime;
+    std::map<EMProps, int> usedProps;
+    bool operator==(const LevelLine&) const = default;
+  };
+  void LevelLog(EMLevelState state, float useTime, const std::map<EMProps, int>& usedProps) {
+    levelLogs_.push_back({state, useTime, usedProps});
+  }
+  const std::vector<LevelLine>& LevelLogs() const { return levelLogs_; }
+
+  // The current Unix time in whole seconds (the engine's UTC clock), as text.
+  static std::string GetNowTime();
+
   // The send step. Until the lines go out through the Android layer's cloud-log call they are kept here,
   // the latest kMaxKeptLines of them.
   void AddAliEvent(const std::string& strLog);
@@ -80,4 +96,5 @@ class AliyunLog : public Singleton<AliyunLog> {
   std::vector<PropCall> propLogs_;
   std::function<void(const std::string&)> goodsObserver_;
   std::vector<PurchaseLine> purchaseLogs_;
+  std::vector<LevelLine> levelLogs_;
 };

@@ -154,3 +154,19 @@ inline std::string ToString(EMPurchaseState s) {
 
 std::string ToString(EMPropsGetLocaltion l);
 std::string ToString(EMUsePropLocaltion l);
+
+// Goods counted per level and in purchases; booster n is prop<n>.
+enum class EMProps { coins, life, prop1, prop2, prop3, prop4, prop5, prop6, none };
+// The steps of a level (level lines).
+enum class EMLevelState { enter, pause_quit_quit, win, fail, retry, retryad };
+
+inline std::string ToString(EMProps p) {
+  static constexpr const char* kNames[] = {"coins", "life",  "prop1", "prop2", "prop3",
+                                           "prop4", "prop5", "prop6", "none"};
+  return kNames[static_cast<int>(p)];
+}
+
+inline std::string ToString(EMLevelState s) {
+  static constexpr const char* kNames[] = {"enter", "pause_quit_quit", "win", "fail", "retry", "retryad"};
+  return kNames[static_cast<int>(s)];
+}

@@ -14,6 +14,8 @@ TurnLoopFixture::~TurnLoopFixture() { NeighbourTrace() = nullptr; }
 
 CandyGameManage& TurnLoopFixture::StartAndWait(const BoardLayout& layout) {
   CandyGameManage& l = StartLevel(layout);
+  // The intro opens the board, the level-start bonus closes it for a moment; a few seconds at most.
+  for (int i = 0; i < 600 && !l.isInitGame; ++i) Frame();
   RunUntil(l.delayTime);
   return l;
 }

@@ -19,7 +19,8 @@ class TurnLoopFixture : public ScriptedBoardFixture {
   TurnLoopFixture();
   ~TurnLoopFixture() override;
 
-  // Starts the level and runs until its start hold has passed.
+  // Starts the level and runs until its board has opened (after the intro and the level-start bonus) and its
+  // start hold has passed.
   CandyGameManage& StartAndWait(const BoardLayout& layout);
   // Presses on the piece at (row, col) and, one step a frame, moves by each offset in turn (pixels); runs
   // the frames of those steps, the pointer still held.

@@ -219,6 +219,7 @@ TEST_F(LayersTest, IcePeelsToItsNextKeyAndItsLastLevelIsDestroyedNotPooled) {
   layout.obj = "A B C\n";
   layout.down = "ICE2 D N\n";
   Build(layout);
+  Frame();  // the scene's first frame starts its music
   Down* ice = board().GetDown(0, 0);
   ASSERT_NE(ice, nullptr);
   NewSounds();

@@ -262,21 +262,21 @@ TEST_F(RemovalPassTest, ASwapPutsItsSpecialOnTheSwappedCandyAndThePassScoresTheS
   // The board is printed settled: the pieces above the removed ones have fallen in and the columns refilled.
   const Case cases[] = {
       // The swap sets the step to 1; the pass raises it to 2 and scores 30 x 2.
-      {"three", "C D C D\nA B A A\nD C D C\n", 1, 0, {60, 0}, "C A D D\nB D C D\nD C D C\n", 60},
+      {"three", "C D C D\nA B A A\nD C D C\n", 1, 0, {60, 0}, "C A B A\nB D C D\nD C D C\n", 60},
       // The new special scores its kind x 1 as it turns, before the pass raises the step.
-      {"horizontal four", "C D A D\nA A B A\nD C D C\n", 2, 2, {0, -60}, "B C B D\nC D A#1#2 D\nD C D C\n", 90 + 60},
-      {"vertical four", "A C D\nA D C\nB A D\nA C B\n", 1, 1, {-60, 0}, "D C D\nC D C\nB B D\nA#1#1 C B\n", 90 + 60},
+      {"horizontal four", "C D A D\nA A B A\nD C D C\n", 2, 2, {0, -60}, "A B B A\nC D A#1#2 D\nD C D C\n", 90 + 60},
+      {"vertical four", "A C D\nA D C\nB A D\nA C B\n", 1, 1, {-60, 0}, "C C D\nD D C\nA B D\nA#1#1 C B\n", 90 + 60},
       {"L with the swapped candy at its corner",
        "A B C D\nA C D B\nB A A C\nA D B A\n",
        0,
        0,
        {0, 60},
-       "A C A D\nD B C B\nA#1#3 C D C\nB D B A\n",
+       "B D C D\nA B C B\nA#1#3 C D C\nB D B A\n",
        120 + 60},
       // The refill leaves a move, so the settled board is not reshuffled.
       {"2x2", "A A C\nA B A\nC D C\n", 1, 2, {-60, 0}, "A C C\nC A#1#4 B\nC D C\n", 60 + 60, {{"C", "A"}, {"C"}}},
       // The colour bomb keeps its key and prints without a special code.
-      {"five", "C D A D C\nA A B A A\nD C D C D\n", 2, 2, {0, -60}, "A C B B D\nC D A D C\nD C D C D\n", 300 + 60},
+      {"five", "C D A D C\nA A B A A\nD C D C D\n", 2, 2, {0, -60}, "B A B B D\nC D A D C\nD C D C D\n", 300 + 60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -75,7 +75,7 @@ TEST_F(SwapTest, AValidSwapCostsOneMoveAndFurtherDraggingInTheGestureDoesNothing
   Settle();
   EXPECT_EQ(moves(), 9);
   // The swap's match is removed; the pieces above fall in and the top row is refilled.
-  EXPECT_EQ(Print("obj"), Normalise("C D A C\nB D C D\nD C D C\n"));
+  EXPECT_EQ(Print("obj"), Normalise("C D A B\nB D C D\nD C D C\n"));
   ReleaseAndSettle();
 }
 

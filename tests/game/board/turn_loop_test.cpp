@@ -55,10 +55,15 @@ TEST_F(TurnLoopTest, AFramesPhasesRunInOrderAndTheGatesStopThem) {
   layout.obj = kOneMove;
   CandyGameManage& l = StartLevel(layout);
   EXPECT_EQ(Count("GameScene::InitGameUI"), 1);
+  // Closed until the intro has ended and the level-start bonus is placed: no phase runs.
+  EXPECT_FALSE(l.isInitGame);
+  EXPECT_EQ(FrameCalls(), CallList{});
+  for (int i = 0; i < 120 && !l.isInitGame; ++i) Frame();
   EXPECT_EQ(Count("GameGuideManage::InitGuid"), 1);
-  EXPECT_TRUE(l.isInitGame);
+  ASSERT_TRUE(l.isInitGame);
   Part<GameSceneFX>();
-  // Held by the start: only the lock release and match detection, for 0.3 s.
+  // Held (as by the start): only the lock release and match detection, for 0.3 s.
+  l.SetDelayTime(0.3f);
   const CallList held{"RemoveManage::checkStrawberryLock", "RemoveManage::CheckRemove"};
   int heldFrames = 0;
   CallList calls;

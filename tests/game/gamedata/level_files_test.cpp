@@ -316,6 +316,13 @@ TEST(LevelValidatorTest, ReportsBrokenCopiesWithFileAndCell) {
        "Data/Level/lv21.json: type 1 without jam or a honey jar"},
       {41, [&](auto& l, auto&) { cell(l, "top", 0, 0) = "A1"; },
        "Data/Level/lv41.json: top[0][0] \"A1\": a cover where no piece stands at start"},
+      // The score bar needs 0 < s1 < s2 < s3.
+      {3, [&](auto& l, auto&) { l["levelMasteryScore1"] = 0; },
+       "Data/Level/lv3.json: levelMasteryScore1..3: star scores are positive and rise strictly"},
+      {3, [&](auto& l, auto&) { l["levelMasteryScore2"] = l["levelMasteryScore1"]; },
+       "Data/Level/lv3.json: levelMasteryScore1..3: star scores are positive and rise strictly"},
+      {3, [&](auto& l, auto&) { l["levelMasteryScore3"] = l["levelMasteryScore2"].template get<int>() - 1; },
+       "Data/Level/lv3.json: levelMasteryScore1..3: star scores are positive and rise strictly"},
   };
   for (const Case& c : cases) {
     auto src = SourceOf(shipped, c.level);
