@@ -53,9 +53,9 @@ TEST_F(LevelPlay, OneSeedPrintsTheSameRunTwiceAndTheHintPolicyPlaysLevelOneToARe
   ASSERT_FALSE(moves.empty()) << first.out;
   const std::string& move = moves.front();
   EXPECT_TRUE(move.starts_with("[") && move.find("s] move 1: (") != std::string::npos) << move;
-  const size_t dir = move.find(") ") + 2;
-  ASSERT_LT(dir, move.size()) << move;
-  EXPECT_NE(std::string_view("udlr").find(move[dir]), std::string_view::npos) << move;
+  const size_t at = move.find(") ") + 2;
+  ASSERT_LT(at, move.size()) << move;
+  EXPECT_NE(std::string_view("udlr").find(move[at]), std::string_view::npos) << move;
   EXPECT_NE(move.find(" | moves left 14 | score "), std::string::npos) << move;
   EXPECT_NE(move.find(" | target left "), std::string::npos) << move;
   EXPECT_EQ(LinesWith(first.out, "] board ").size(), moves.size());
