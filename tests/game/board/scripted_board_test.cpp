@@ -127,13 +127,20 @@ TEST_F(ScriptedLevelTest, ALineOfThreeWithARefillListSettlesToTheExpectedBoardAn
   for (size_t i = before; i < timeline().size(); ++i) {
     char at[32];
     std::snprintf(at, sizeof at, "%.3f ", timeline()[i].time - t0);
-    line += at + timeline()[i].what + "\n";
+    std::string what = timeline()[i].what;
+    // A hold is written as its length from the frame that set it: the level's start time varies.
+    if (what.starts_with("hold until ")) {
+      char length[32];
+      std::snprintf(length, sizeof length, "hold %.3f", std::stod(what.substr(11)) - timeline()[i].time);
+      what = length;
+    }
+    line += at + what + "\n";
   }
   // The swap and its hold; the three go together after the swap's move, score the step and pop; the refill
   // list's keys enter the top row as the pieces above fall.
   EXPECT_EQ(line,
             "0.033 effect Candy_Swop\n"
-            "0.033 hold until 0.723467\n"
+            "0.033 hold 0.357\n"
             "0.033 sound Audio/switch_sound_1\n"
             "0.250 A (1, 1) RemoveEnd\n"
             "0.250 A (1, 2) RemoveEnd\n"
