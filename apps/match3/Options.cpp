@@ -9,6 +9,7 @@
 
 #include "game/app/ApplicationManager.h"
 #include "game/app/WindowPresses.h"
+#include "game/gamedata/UserData.h"
 #include "game/map/LevelSceneBtn.h"
 
 namespace match3app {
@@ -34,6 +35,9 @@ std::string PressNames() {
 const std::string kPressAccepts = "a map button or a window's button: " + PressNames();
 const std::string kStoryAccepts = "dialogue rows joined by \"*\", for example \"A1*A2\" (rows A1 to A599)";
 const std::string kAltMapAccepts = "chunk or slice";
+const std::string kLevelAccepts = "a level number from 1 to " + std::to_string(UserData::kMaxLevel);
+const std::string kPolicyAccepts = "hint or rand";
+const std::string kFileAccepts = "a file name";
 const std::string kSceneAccepts =
     ApplicationManager::LevelScene + ", " + ApplicationManager::GameScene + " or " + ApplicationManager::MainScene;
 
@@ -141,7 +145,8 @@ std::string Usage() {
   return "usage: match3 [--frames N | --seconds S] [--fixed-step] [--data DIR] [--seed N] [--dev]\n"
          "              [--accept-privacy] [--change-scene NAME]... [--store ANSWER,...]\n"
          "              [--press LevelSceneBtn.HANDLER | --press WINDOW.HANDLER]... [--story A1*A2]\n"
-         "              [--alt-map chunk|slice] | --help\n"
+         "              [--alt-map chunk|slice]\n"
+         "              [--level N [--policy hint|rand] [--record FILE] | --replay FILE] | --help\n"
          "  --frames N           run N frames (at 60 frames a second) and quit; N from 0 to " +
          std::to_string(kMaxFrames) +
          " (one day)\n"
@@ -172,6 +177,15 @@ std::string Usage() {
          "                       next 1 s after each line; prints each line and the end\n"
          "  --alt-map chunk|slice\n"
          "                       show that alternative map view on the map page in place of the live map\n"
+         "  --level N            play level N (1 to " +
+         std::to_string(UserData::kMaxLevel) +
+         ") with a bot, as a later start with N - 1 levels passed,\n"
+         "                       on a fresh temporary data folder unless --data is given; prints each settled\n"
+         "                       move and a result line (win, lose, stuck, hang or error); runs until the\n"
+         "                       result (at most one hour of game time unless --frames or --seconds is given)\n"
+         "  --policy hint|rand   the bot's move: the first one found (default) or one drawn at random\n"
+         "  --record FILE        write the run's record (level, seed, policy, data hash, build, each move)\n"
+         "  --replay FILE        play a recorded run again and compare each move's board with the record\n"
          "  --help               print this and quit\n";
 }
 
@@ -186,7 +200,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     const std::string_view a = args[i];
     const bool takesValue = a == "--frames" || a == "--seconds" || a == "--data" || a == "--seed" ||
                             a == "--change-scene" || a == "--store" || a == "--press" || a == "--story" ||
-                            a == "--alt-map";
+                            a == "--alt-map" || a == "--level" || a == "--policy" || a == "--record" || a == "--replay";
     if (a == "--help") return {std::nullopt, 0, Usage(), {}};
     if (a == "--dev") {
       o.development = true;
@@ -197,15 +211,18 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     } else if (!takesValue) {
       return refuse("unknown option " + Quoted(a) + "; match3 --help lists the options");
     } else if (i + 1 == args.size()) {
-      const std::string accepts = a == "--frames"    ? kFramesAccepts
-                                  : a == "--seconds" ? kSecondsAccepts
-                                  : a == "--data"    ? kDataAccepts
-                                  : a == "--seed"    ? kSeedAccepts
-                                  : a == "--store"   ? kStoreAccepts
-                                  : a == "--press"   ? kPressAccepts
-                                  : a == "--story"   ? kStoryAccepts
-                                  : a == "--alt-map" ? kAltMapAccepts
-                                                     : kSceneAccepts;
+      const std::string accepts = a == "--frames"                      ? kFramesAccepts
+                                  : a == "--seconds"                   ? kSecondsAccepts
+                                  : a == "--data"                      ? kDataAccepts
+                                  : a == "--seed"                      ? kSeedAccepts
+                                  : a == "--store"                     ? kStoreAccepts
+                                  : a == "--press"                     ? kPressAccepts
+                                  : a == "--story"                     ? kStoryAccepts
+                                  : a == "--alt-map"                   ? kAltMapAccepts
+                                  : a == "--level"                     ? kLevelAccepts
+                                  : a == "--policy"                    ? kPolicyAccepts
+                                  : a == "--record" || a == "--replay" ? kFileAccepts
+                                                                       : kSceneAccepts;
       return refuse(std::string(a) + " needs a value: " + accepts);
     } else {
       const std::string_view v = args[++i];
@@ -235,6 +252,18 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       } else if (a == "--alt-map") {
         if (v != "chunk" && v != "slice") return badValue(a, kAltMapAccepts, v);
         o.altMap = std::string(v);
+      } else if (a == "--level") {
+        auto n = WholeNumber<int>(v);
+        if (!n || *n < 1 || *n > UserData::kMaxLevel) return badValue(a, kLevelAccepts, v);
+        o.level = *n;
+      } else if (a == "--policy") {
+        auto p = PlayPolicyFromName(v);
+        if (!p) return badValue(a, kPolicyAccepts, v);
+        o.policy = *p;
+        o.policyGiven = true;
+      } else if (a == "--record" || a == "--replay") {
+        if (v.empty()) return badValue(a, kFileAccepts, v);
+        (a == "--record" ? o.recordPath : o.replayPath) = std::string(v);
       } else if (a == "--store") {
         if (!(o.store = StoreAnswers(v))) return badValue(a, kStoreAccepts, v);
       } else {
@@ -247,6 +276,15 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   }
   if (frames && seconds) return refuse("--frames and --seconds take one or the other, not both");
   o.lengthGiven = frames || seconds;
+  const bool plays = o.level || !o.replayPath.empty();
+  if (!o.replayPath.empty() && (o.level || o.policyGiven || o.seed || !o.recordPath.empty()))
+    return refuse(
+        "--replay takes the level, seed and policy from its record; give it without --level, --policy, "
+        "--seed and --record");
+  if (!plays && (o.policyGiven || !o.recordPath.empty()))
+    return refuse(std::string(o.policyGiven ? "--policy" : "--record") + " plays a level: give --level N too");
+  if (plays && (!o.changes.empty() || !o.presses.empty()))
+    return refuse("--level and --replay reach the level themselves; leave out --change-scene and --press");
   return {std::move(o), 0, {}, {}};
 }
 

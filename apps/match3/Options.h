@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/app/HeadlessPlay.h"
 #include "platform/SimulatedStore.h"
 
 namespace match3app {
@@ -35,6 +36,13 @@ struct Options {
   std::string story;
   // --alt-map: "chunk" or "slice", the map view shown on the map page in place of the live map.
   std::string altMap;
+  // --level N: play level N headless with the bot (--policy), on a fresh temporary data folder unless --data
+  // is given. --record FILE writes the run's record; --replay FILE plays a recorded run again.
+  std::optional<int> level;
+  PlayPolicy policy = PlayPolicy::Hint;
+  bool policyGiven = false;
+  std::string recordPath;
+  std::string replayPath;
 };
 
 // What a command line asks for: run with `options`, or stop at once with `exitCode`. The texts are printed

@@ -5,6 +5,10 @@
 // buttons; on the map it prints the top bar's state whenever it changes, and it prints each goods and event line
 // of the analytics log, each purchase line and each address opened.
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "apps/match3/Options.h"
+#include "apps/match3/RunRecord.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -21,11 +26,15 @@
 #include "game/app/GameEntry.h"
 #include "game/app/GameIdentity.h"
 #include "game/app/GameSetup.h"
+#include "game/app/HeadlessPlay.h"
+#include "game/app/MainScene.h"
 #include "game/app/WindowPresses.h"
 #include "game/board/CandyGameManage.h"
+#include "game/framework/records/RecordManager.h"
 #include "game/framework/ui/ButtonAnimation.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/framework/ui/UISystemEvent.h"
+#include "game/gamedata/UserData.h"
 #include "game/map/LevelScene.h"
 #include "game/map/LevelSceneBtn.h"
 #include "game/map/MapsManager.h"
@@ -206,23 +215,34 @@ class Player {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const match3app::CommandLine cl = match3app::ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
-  std::cout << cl.out;
-  std::cerr << cl.err;
-  if (!cl.options) return cl.exitCode;
-  Options opts = *cl.options;
-  engine::EngineOptions eo;
-  ApplyGameIdentity(eo);
-  const bool dataGiven = !opts.dataDir.empty();
-  if (!dataGiven) opts.dataDir = engine::DefaultPersistentPath(eo.dataFolderName).string();
-  if (auto problem = match3app::CheckDataFolder(opts.dataDir, dataGiven)) {
-    std::cerr << *problem;
-    return 2;
-  }
-  eo.persistentDataPath = opts.dataDir;
-  eo.randomSeed = opts.seed;
-  engine::Engine eng(eo);
+namespace {
+
+// A fresh folder under the system's temporary folder, for a level run that was given no --data.
+std::optional<std::filesystem::path> TemporaryDataFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "match3-level-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return std::nullopt;
+  return std::filesystem::path(pattern);
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A later start with `passed` levels passed: the notice accepted, level 1 started once.
+void PrepareLaterStart(int passed) {
+  // The first run's own set-up first, so that it does not undo the level passed.
+  UserData::Instance().InitUserData();
+  RecordManager::SaveRecord(PrivacyPolicyWindow::kRecordTable, PrivacyPolicyWindow::kRecordKey, false);
+  RecordManager::SaveRecord(UserData::kUserDataTable, MainScene::kInitGameKey, false);
+  UserData::Instance().SetUserLevel(passed);
+}
+
+// Runs the game on `eng` as the options ask; the exit status.
+int Run(engine::Engine& eng, Options& opts, const std::optional<match3app::RunRecord>& replay) {
   eng.app().platform = engine::PlatformKind::Android;
   if (opts.development) {
     eng.app().appMode = engine::AppModeSetting::Developing;
@@ -246,9 +266,20 @@ int main(int argc, char** argv) {
       if (message.starts_with(shown)) std::cout << player.Stamp() << message << std::endl;
     if (message == "initEnd") std::cout << player.Stamp() << message << std::endl;
   });
+  std::optional<LevelBot> bot;
+  if (opts.level) {
+    bot.emplace(eng, opts.policy, *opts.seed);
+    bot->print = [&](const std::string& line) { std::cout << player.Stamp() << line << std::endl; };
+    if (replay) {
+      std::deque<PlayMove> moves;
+      for (const match3app::RecordedMove& m : replay->moves) moves.push_back(m.move);
+      bot->Replay(std::move(moves));
+    }
+  }
   // A level that cannot be loaded sends the player back to the map; say why.
   CandyGameManage::OnLevelLoadError() = [&](const std::string& error) {
     std::cout << player.Stamp() << error << std::endl;
+    if (bot) bot->LoadFailed(error);
   };
   InstallGame(eng);
   // Each goods line of the analytics log, as it is recorded.
@@ -269,11 +300,27 @@ int main(int argc, char** argv) {
       std::cerr << "match3: there is no scene " << scene << "\n";
       return 2;
     }
+
+  std::string dataHash;
+  if (bot) {
+    dataHash = match3app::DataHash(eng.assets().root());
+    if (replay && replay->data != dataHash) {
+      std::cout << "replay: the data changed since the run was recorded (recorded " << replay->data << ", now "
+                << dataHash << "); not replayed" << std::endl;
+      return 3;
+    }
+    std::cout << "level " << *opts.level << " | seed " << *opts.seed << " | policy " << PlayPolicyName(opts.policy)
+              << " | data " << dataHash << std::endl;
+    PrepareLaterStart(*opts.level - 1);
+    // From the map, through the start window, into the level, as a player would.
+    opts.presses = {"LevelSceneBtn.PlayGame", "PlayWindow.OnClickStart"};
+  }
   engine::WindowOptions wo;
   wo.fixedStep = opts.fixedStep;
   std::string noWindow;
-  std::unique_ptr<engine::Window> window = engine::Window::Open(eng, wo, &noWindow);
-  if (!window) std::cerr << "match3: no window, running headless: " << noWindow << std::endl;
+  // A level played by the bot runs headless, on stepped clocks.
+  std::unique_ptr<engine::Window> window = bot ? nullptr : engine::Window::Open(eng, wo, &noWindow);
+  if (!window && !bot) std::cerr << "match3: no window, running headless: " << noWindow << std::endl;
   eng.Boot(FirstSceneName());
   const double end = opts.seconds - 1e-9;
   // A window run without --frames or --seconds lasts until the window is closed.
@@ -286,9 +333,108 @@ int main(int argc, char** argv) {
       eng.Step();
     }
     player.Act();
+    if (bot) {
+      bot->AfterFrame();
+      if (bot->result() != PlayResult::None) break;
+    }
+  }
+  int code = 0;
+  if (bot) {
+    bot->Stop();
+    const PlayResult result = bot->result();
+    code = result == PlayResult::Hang || result == PlayResult::Error ? 1 : 0;
+    match3app::RunRecord record{*opts.level, *opts.seed, opts.policy, dataHash, match3app::BuildName(), {}};
+    for (size_t i = 0; i < bot->moves().size(); ++i)
+      record.moves.push_back({bot->moves()[i], i < bot->boards().size() ? match3app::BoardDigest(bot->boards()[i])
+                                                                        : std::string("unsettled")});
+    if (replay) {
+      // Each move's board against the record's.
+      size_t same = 0;
+      while (same < record.moves.size() && same < replay->moves.size() &&
+             record.moves[same].move == replay->moves[same].move &&
+             record.moves[same].board == replay->moves[same].board)
+        ++same;
+      if (same == replay->moves.size() && same == record.moves.size()) {
+        std::cout << "replay: " << same << " moves, every board as recorded" << std::endl;
+      } else {
+        std::cout << "replay: move " << same + 1 << " differs from the record" << std::endl;
+        code = 1;
+      }
+    }
+    if (!opts.recordPath.empty()) {
+      std::ofstream out(opts.recordPath, std::ios::binary | std::ios::trunc);
+      out << match3app::RecordText(record);
+      if (!out.flush()) {
+        std::cerr << "match3: --record \"" << opts.recordPath << "\" cannot be written\n";
+        code = 2;
+      }
+    }
   }
   std::cout << player.Stamp() << "stopped after " << eng.clock().frameCount() << " frames" << std::endl;
   eng.Shutdown();
   window.reset();
-  return 0;
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const match3app::CommandLine cl = match3app::ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+  std::cout << cl.out;
+  std::cerr << cl.err;
+  if (!cl.options) return cl.exitCode;
+  Options opts = *cl.options;
+  engine::EngineOptions eo;
+  ApplyGameIdentity(eo);
+
+  // A level run: its level, seed and policy, from the command line or from the record it replays.
+  std::optional<match3app::RunRecord> replay;
+  if (!opts.replayPath.empty()) {
+    const auto text = ReadFile(opts.replayPath);
+    std::string why = "it cannot be read";
+    if (text) replay = match3app::ParseRecord(*text, why);
+    if (!replay) {
+      std::cerr << "match3: --replay \"" << opts.replayPath << "\" is not a run record: " << why << "\n";
+      return 2;
+    }
+    opts.level = replay->level;
+    opts.seed = replay->seed;
+    opts.policy = replay->policy;
+  }
+  const bool plays = opts.level.has_value();
+  if (plays) {
+    if (!opts.seed) opts.seed = 1;
+    if (!opts.lengthGiven) opts.seconds = 3600;
+    eo.manualWallClock = true;
+  }
+
+  const bool dataGiven = !opts.dataDir.empty();
+  std::optional<std::filesystem::path> temporary;
+  if (!dataGiven) {
+    if (plays) {
+      if (!(temporary = TemporaryDataFolder())) {
+        std::cerr << "match3: no temporary data folder can be made; give one with --data DIR\n";
+        return 2;
+      }
+      opts.dataDir = temporary->string();
+    } else {
+      opts.dataDir = engine::DefaultPersistentPath(eo.dataFolderName).string();
+    }
+  }
+  if (auto problem = match3app::CheckDataFolder(opts.dataDir, dataGiven)) {
+    std::cerr << *problem;
+    return 2;
+  }
+  eo.persistentDataPath = opts.dataDir;
+  eo.randomSeed = opts.seed;
+  int code = 0;
+  {
+    engine::Engine eng(eo);
+    code = Run(eng, opts, replay);
+  }
+  if (temporary) {
+    std::error_code ec;
+    std::filesystem::remove_all(*temporary, ec);
+  }
+  return code;
 }

@@ -39,6 +39,7 @@ constexpr char kFacebook[] = "Content/Btn_Facebook";
 constexpr char kSupport[] = "Content/Btn_Support";
 constexpr char kRateUs[] = "Content/Btn_RateUs";
 constexpr char kLike[] = "Content/Btn_Like";
+constexpr char kStart[] = "Content/Btn_Start";
 
 // The free-reward window's button of the step on offer.
 engine::GameObject* ShownFreeButton(UIWindowBase& window) {
@@ -130,6 +131,7 @@ const std::vector<WindowPress>& WindowPresses() {
       {"RateUsWindow", "OnClickClose", &Child<kClose>},
       {"FacebookLikeWindow", "OnClickLike", &Child<kLike>, &LikeBusy},
       {"FacebookLikeWindow", "OnClickClose", &Child<kClose>, &LikeBusy},
+      {"PlayWindow", "OnClickStart", &Child<kStart>},
   };
   static const std::vector<WindowPress> withRows = [] {
     std::vector<WindowPress> all = table;

@@ -13,6 +13,7 @@
 #include "game/board/CandyChange.h"
 #include "game/board/GameManage.h"
 #include "game/board/LevelManage.h"
+#include "game/board_rules/EffectManage.h"
 #include "game/board_rules/Floor.h"
 #include "game/board_rules/Layers.h"
 #include "game/framework/audio/AudioPlayManager.h"
@@ -318,6 +319,22 @@ void ScriptedBoardFixture::Record() {
       timeline_.push_back({now, old.key + " (" + std::to_string(old.row) + ", " + std::to_string(old.col) + ") gone"});
   }
   seen_ = std::move(next);
+  // An effect object shown under the effects parent since the last record (pooled ones count each use).
+  if (EffectManage* fx = EffectManage::Instance())
+    if (engine::GameObject* parent = fx->FxParent()) {
+      std::vector<SeenEffect> shown;
+      for (engine::Transform* child : parent->transform().children()) {
+        engine::GameObject& o = child->gameObject();
+        if (!o.activeSelf()) continue;
+        const PoolObject* pool = o.GetComponent<PoolObject>();
+        const uint64_t use = pool ? pool->recycleCount() : 0;
+        const bool known = std::any_of(effects_.begin(), effects_.end(),
+                                       [&](const SeenEffect& e) { return e.obj.get() == &o && e.use == use; });
+        if (!known) timeline_.push_back({now, "effect " + o.name()});
+        shown.push_back({engine::Handle<engine::GameObject>(o), use});
+      }
+      effects_ = std::move(shown);
+    }
   if (const GameScene* scene = GameScene::Instance(); scene && scene->toScore != lastScore_) {
     lastScore_ = scene->toScore;
     timeline_.push_back({now, "score " + std::to_string(lastScore_)});
@@ -380,7 +397,13 @@ std::string ScriptedBoardFixture::PrintBoard() const {
     const std::string text = Print(layer);
     if (text.find_first_not_of("N \n") != std::string::npos) out += std::string(layer) + ":\n" + text;
   }
-  return out;
+  return out + PrintCounters();
+}
+
+std::string ScriptedBoardFixture::PrintCounters() const {
+  const GameScene* scene = GameScene::Instance();
+  return "score " + std::to_string(scene ? scene->toScore : 0) + " | moves " +
+         std::to_string(LevelManage::Instance().iMove) + " | removeIndex " + std::to_string(board().removeIndex) + "\n";
 }
 
 void ScriptedBoardFixture::Note(std::string what) { timeline_.push_back({eng().clock().time(), std::move(what)}); }

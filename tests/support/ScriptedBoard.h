@@ -1,7 +1,8 @@
 #pragma once
 // The scripted board: a level written as text, built by GameManage::InitGame from an in-memory level file,
 // stepped in 1/60 s frames until it settles, and printed back in the same codes, with a timeline in engine
-// time of piece states, pieces gone from the board, holds, sounds, camera shakes and the level score.
+// time of piece states, pieces gone from the board, effects shown, holds, sounds, camera shakes and the
+// level score.
 //
 // A layer is rows top first, cells separated by blanks, in the level file's codes. Short forms: obj "A" is
 // "A#1#0", "A#2" is "A#2#0", "." is "@#1#0" (no preset piece); floor "N" is "N#0#0", "N#0" is "N#0#0";
@@ -87,8 +88,9 @@ class ScriptedBoardFixture : public FrameworkFixture {
   bool Settle(int capFrames = 600);
 
   std::string Print(const std::string& layer) const;
-  // Every layer that is not all "N", obj first.
+  // Every layer that is not all "N", obj first, then "score S | moves M | removeIndex R".
   std::string PrintBoard() const;
+  std::string PrintCounters() const;
   const std::vector<TimelineEntry>& timeline() const { return timeline_; }
   std::string PrintTimeline() const;
   // Adds an entry at the current engine time (what a test's own recording hook saw).
@@ -108,6 +110,11 @@ class ScriptedBoardFixture : public FrameworkFixture {
   };
   void Record();
   std::vector<Seen> seen_;
+  struct SeenEffect {
+    engine::Handle<engine::GameObject> obj;
+    uint64_t use;
+  };
+  std::vector<SeenEffect> effects_;
   std::vector<TimelineEntry> timeline_;
   double lastHold_ = 0;
   size_t soundsSeen_ = 0;

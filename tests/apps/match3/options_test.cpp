@@ -1,9 +1,6 @@
 #include "apps/match3/Options.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,9 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/apps/match3/GameRun.h"
 #include "tests/support/EngineFixture.h"
-
-extern char** environ;
 
 namespace {
 
@@ -79,6 +75,17 @@ TEST(CommandLine, BadValuesAndUnknownOptionsExitTwoWithOneLineNamingTheOptionAnd
       {Split("-h"), "unknown option \"-h\"; match3 --help lists the options"},
       {Split("--frames 10 extra"), "unknown option \"extra\"; match3 --help lists the options"},
       {Split("--frames 10 --seconds 2"), "--frames and --seconds take one or the other, not both"},
+      {Split("--level 0"), "--level takes a level number from 1 to 1500, not \"0\""},
+      {Split("--level 1501"), "--level takes a level number from 1 to 1500, not \"1501\""},
+      {Split("--level 2x"), "--level takes a level number from 1 to 1500, not \"2x\""},
+      {Split("--level 1 --policy best"), "--policy takes hint or rand, not \"best\""},
+      {Split("--policy rand"), "--policy plays a level: give --level N too"},
+      {Split("--record run.txt"), "--record plays a level: give --level N too"},
+      {Split("--level 3 --press LevelSceneBtn.PlayGame"),
+       "--level and --replay reach the level themselves; leave out --change-scene and --press"},
+      {Split("--replay run.txt --seed 4"),
+       "--replay takes the level, seed and policy from its record; give it without --level, --policy, --seed and "
+       "--record"},
   };
   for (const Case& c : cases) {
     const match3app::CommandLine cl = ParseCommandLine(c.args);
@@ -160,6 +167,12 @@ TEST(CommandLine, GoodValuesAreTakenAsGiven) {
   EXPECT_EQ(all.options->altMap, "slice");
   EXPECT_EQ(all.options->store,
             (std::vector<platform::StoreAnswer>{platform::StoreAnswer::Pending, platform::StoreAnswer::Success}));
+  const match3app::CommandLine play = ParseCommandLine(Split("--level 1500 --policy rand --record r.txt"));
+  ASSERT_TRUE(play.options) << play.err;
+  EXPECT_EQ(play.options->level, 1500);
+  EXPECT_EQ(play.options->policy, PlayPolicy::Rand);
+  EXPECT_EQ(play.options->recordPath, "r.txt");
+  EXPECT_FALSE(play.options->lengthGiven);
 }
 
 class DataFolder : public ::testing::Test {
@@ -197,41 +210,6 @@ TEST_F(DataFolder, AnExistingFolderOrOneThatCanBeMadeIsTakenAndNothingIsWrittenB
   EXPECT_EQ(CheckDataFolder(dir.path() / "used", true), std::nullopt);
   EXPECT_EQ(CheckDataFolder(dir.path() / "new" / "deeper", true), std::nullopt);
   EXPECT_FALSE(fs::exists(dir.path() / "new"));
-}
-
-// The executable itself: what it prints where, its exit code, and that a refused line writes nothing.
-struct GameRun {
-  int code = -1;
-  std::string out, err;
-};
-
-GameRun RunGame(const std::vector<std::string>& args, const fs::path& scratch) {
-  const std::string outPath = (scratch / "stdout").string(), errPath = (scratch / "stderr").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> all{MATCH3_EXECUTABLE};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  GameRun run;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, MATCH3_EXECUTABLE, &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  auto read = [](const std::string& p) {
-    std::ostringstream s;
-    s << std::ifstream(p).rdbuf();
-    return s.str();
-  };
-  run.out = read(outPath);
-  run.err = read(errPath);
-  return run;
 }
 
 // An environment variable unset for the scope.

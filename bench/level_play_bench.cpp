@@ -1,0 +1,116 @@
+// Headless play of whole levels by the bot, one thread: a fixed set of shipped levels and seeds, each
+// played with the first move found until its result. Reports settled moves per second of frame time,
+// frames per settled move, and the cost of a frame spent on a move (drag, swap, removal, falls and
+// cascades until the board rests): mean and 99th percentile in microseconds.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "game/app/ApplicationManager.h"
+#include "game/app/GameIdentity.h"
+#include "game/app/GameSetup.h"
+#include "game/app/HeadlessPlay.h"
+#include "game/board/CandyGameManage.h"
+#include "game/framework/records/RecordManager.h"
+#include "game/gamedata/UserData.h"
+#include "game/meta/PrivacyPolicyWindow.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLevels[] = {1, 2, 5, 10, 21, 30, 45};
+constexpr uint32_t kSeeds[] = {1, 2, 3};
+constexpr int kFrameCap = 60 * 60 * 10;  // ten minutes of game time a level at most
+
+struct Totals {
+  double seconds = 0;  // frame time, all frames
+  int64_t frames = 0;
+  int64_t moves = 0;
+  std::vector<double> movingFrameUs;
+  int unfinished = 0;
+};
+
+// Plays one level to its result on a fresh engine and data folder, adding its figures.
+void PlayLevel(int level, uint32_t seed, Totals& totals) {
+  const fs::path data = fs::temp_directory_path() / ("match3-bench-level-play-" + std::to_string(level));
+  fs::remove_all(data);
+  engine::EngineOptions o;
+  ApplyGameIdentity(o);
+  o.persistentDataPath = data.string();
+  o.manualWallClock = true;
+  o.randomSeed = seed;
+  {
+    engine::Engine eng(o);
+    eng.app().platform = engine::PlatformKind::Android;
+    InstallGame(eng);
+    // A later start with level - 1 levels passed; the level is loaded straight after the boot.
+    UserData::Instance().InitUserData();
+    UserData::Instance().SetUserLevel(level - 1);
+    RecordManager::SaveRecord(PrivacyPolicyWindow::kRecordTable, PrivacyPolicyWindow::kRecordKey, false);
+    eng.Boot(FirstSceneName());
+    LevelBot bot(eng, PlayPolicy::Hint, seed);
+    // Say why a run gave no figures.
+    bot.print = [](const std::string& line) {
+      if (line.starts_with("result hang") || line.starts_with("result error"))
+        std::fprintf(stderr, "%s\n", line.c_str());
+    };
+    CandyGameManage::OnLevelLoadError() = [&](const std::string& e) { bot.LoadFailed(e); };
+    eng.LoadSceneImmediate(ApplicationManager::GameScene);
+    for (int f = 0; f < kFrameCap && bot.result() == PlayResult::None; ++f) {
+      const auto t0 = std::chrono::steady_clock::now();
+      eng.Step(1.0 / 60.0);
+      const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      bot.AfterFrame();
+      totals.seconds += us / 1e6;
+      ++totals.frames;
+      if (bot.lastFrameMoving()) totals.movingFrameUs.push_back(us);
+    }
+    bot.Stop();
+    if (bot.result() == PlayResult::Hang || bot.result() == PlayResult::Error) ++totals.unfinished;
+    totals.moves += static_cast<int64_t>(bot.boards().size());
+  }
+  fs::remove_all(data);
+}
+
+void BM_PlayLevels(benchmark::State& state) {
+  Totals totals;
+  for (auto _ : state) {
+    Totals run;
+    for (int level : kLevels)
+      for (uint32_t seed : kSeeds) PlayLevel(level, seed, run);
+    state.SetIterationTime(run.seconds);
+    totals.seconds += run.seconds;
+    totals.frames += run.frames;
+    totals.moves += run.moves;
+    totals.unfinished += run.unfinished;
+    totals.movingFrameUs.insert(totals.movingFrameUs.end(), run.movingFrameUs.begin(), run.movingFrameUs.end());
+  }
+  if (totals.unfinished > 0) {
+    state.SkipWithError((std::to_string(totals.unfinished) + " level runs hung or failed to load").c_str());
+    return;
+  }
+  if (totals.moves == 0 || totals.movingFrameUs.empty()) {
+    state.SkipWithError("no move was played");
+    return;
+  }
+  std::vector<double>& us = totals.movingFrameUs;
+  std::sort(us.begin(), us.end());
+  double sum = 0;
+  for (double u : us) sum += u;
+  state.counters["settled_moves_per_s"] = static_cast<double>(totals.moves) / totals.seconds;
+  state.counters["frames_per_move"] = static_cast<double>(totals.frames) / static_cast<double>(totals.moves);
+  state.counters["move_frame_us_mean"] = sum / static_cast<double>(us.size());
+  state.counters["move_frame_us_p99"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+  state.counters["moves"] = static_cast<double>(totals.moves);
+}
+BENCHMARK(BM_PlayLevels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

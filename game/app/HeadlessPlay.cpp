@@ -1,0 +1,268 @@
+#include "game/app/HeadlessPlay.h"
+
+#include <cmath>
+#include <utility>
+
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "game/board/Candy.h"
+#include "game/board/CandyChange.h"
+#include "game/board/CandyGameManage.h"
+#include "game/board/LevelManage.h"
+#include "game/framework/tables/DataManage.h"
+#include "game/level/GameScene.h"
+
+namespace {
+
+// Past the swap's 40 px threshold, whatever the cell size on screen.
+constexpr float kDragPixels = 60;
+// The bot's own stream: the shared generator's draws stay the game's.
+constexpr uint32_t kBotStream = 0x9e3779b9u;
+
+const char* SkillCode(SkillType t) {
+  switch (t) {
+    case SkillType::SkillH:
+      return "1";
+    case SkillType::SkillV:
+      return "2";
+    case SkillType::SkillT:
+      return "3";
+    case SkillType::SkillF:
+      return "4";
+    default:
+      return "0";
+  }
+}
+
+void Offset(char dir, int& dr, int& dc) {
+  dr = dir == 'u' ? 1 : dir == 'd' ? -1 : 0;
+  dc = dir == 'r' ? 1 : dir == 'l' ? -1 : 0;
+}
+
+std::optional<engine::Vec2> ScreenOf(const Candy& piece) {
+  const engine::Camera* camera = engine::Camera::Main();
+  if (!camera) return std::nullopt;
+  const engine::Vec3 s = camera->WorldToScreenPoint(piece.transform().position());
+  return engine::Vec2{s.x, s.y};
+}
+
+}  // namespace
+
+std::optional<PlayPolicy> PlayPolicyFromName(std::string_view name) {
+  if (name == "hint") return PlayPolicy::Hint;
+  if (name == "rand") return PlayPolicy::Rand;
+  return std::nullopt;
+}
+
+std::string_view PlayPolicyName(PlayPolicy policy) { return policy == PlayPolicy::Hint ? "hint" : "rand"; }
+
+std::string_view PlayResultName(PlayResult result) {
+  switch (result) {
+    case PlayResult::Win:
+      return "win";
+    case PlayResult::Lose:
+      return "lose";
+    case PlayResult::Stuck:
+      return "stuck";
+    case PlayResult::Hang:
+      return "hang";
+    case PlayResult::Error:
+      return "error";
+    default:
+      return "none";
+  }
+}
+
+LevelBot::LevelBot(engine::Engine& eng, PlayPolicy policy, uint32_t seed)
+    : eng_(eng), policy_(policy), random_(seed ^ kBotStream) {}
+
+void LevelBot::Replay(std::deque<PlayMove> moves) { replay_ = std::move(moves); }
+
+std::string LevelBot::BoardText() {
+  const GameManage* board = GameManage::Instance();
+  if (!board) return {};
+  const DataManage& size = DataManage::Instance();
+  std::string out;
+  for (int r = size.GribHeight - 1; r >= 0; --r) {
+    for (int c = 0; c < size.GribWidth; ++c) {
+      std::string cell = ".";
+      if (const Candy* piece = board->GetCandy(r, c)) {
+        const std::string skill = SkillCode(piece->nowSkillType);
+        cell = piece->key;
+        if (skill != "0")
+          cell += "#" + std::to_string(piece->iIndex) + "#" + skill;
+        else if (piece->iIndex != 1)
+          cell += "#" + std::to_string(piece->iIndex);
+      }
+      out += (c ? " " : "") + cell;
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+int LevelBot::TargetLeft() {
+  const GameManage* board = GameManage::Instance();
+  const GameScene* scene = GameScene::Instance();
+  if (!board || !scene) return 0;
+  const DataManage& size = DataManage::Instance();
+  auto count = [&](auto has) {
+    int n = 0;
+    for (int r = 0; r < size.GribHeight; ++r)
+      for (int c = 0; c < size.GribWidth; ++c) n += has(r, c) ? 1 : 0;
+    return n;
+  };
+  switch (LevelManage::Instance().iLevelType) {
+    case 1:
+      return count([&](int r, int c) { return board->GetDown(r, c) != nullptr; });
+    case 2:
+      return count([&](int r, int c) { return board->GetCollect(r, c) != nullptr; }) + scene->iTargetMoveNum;
+    case 3:
+      return count([&](int r, int c) {
+               const Candy* p = board->GetCandy(r, c);
+               return p && p->key == "J";
+             }) +
+             scene->iTargetMoveNum;
+    default:
+      return std::max(0, scene->iTargetMaxCount - scene->iTargetNum);
+  }
+}
+
+bool LevelBot::AtRest(bool gate) {
+  CandyGameManage* loop = CandyGameManage::InstanceManage();
+  if (!loop || !GameScene::Instance() || (gate && !loop->isInitGame) || loop->isGameStalemate) return false;
+  if (eng_.clock().time() < loop->delayTime) return false;
+  const CandyChange& swap = CandyChange::Instance();
+  return loop->CheckNone(false) && loop->CheckShake() && !swap.isSwitch && !swap.checkRemove && !swap.checkTrigger;
+}
+
+void LevelBot::Finish(PlayResult result, const std::string& why) {
+  if (result_ != PlayResult::None) return;
+  result_ = result;
+  if (print)
+    print("result " + std::string(PlayResultName(result)) + ": " + why +
+          (GameScene::Instance() && result != PlayResult::Error
+               ? " | moves left " + std::to_string(LevelManage::Instance().iMove) + " | score " +
+                     std::to_string(GameScene::Instance()->toScore)
+               : ""));
+}
+
+void LevelBot::LoadFailed(const std::string& why) { Finish(PlayResult::Error, why); }
+
+void LevelBot::Stop() {
+  if (result_ == PlayResult::None) Finish(PlayResult::Hang, "the run ended before the level did");
+}
+
+void LevelBot::AfterSettledMove() {
+  const PlayMove& m = made_.back();
+  boards_.push_back(BoardText());
+  if (!print) return;
+  print("move " + std::to_string(made_.size()) + ": (" + std::to_string(m.row) + ", " + std::to_string(m.col) + ") " +
+        m.dir + " | moves left " + std::to_string(LevelManage::Instance().iMove) + " | score " +
+        std::to_string(GameScene::Instance()->toScore) + " | target left " + std::to_string(TargetLeft()));
+  std::string rows = boards_.back();
+  for (size_t at = 0; (at = rows.find('\n', at)) != std::string::npos;)
+    rows.replace(at, 1, at + 1 < rows.size() ? " / " : "");
+  print("board " + rows);
+}
+
+std::optional<PlayMove> LevelBot::Pick() {
+  CandyGameManage& loop = *CandyGameManage::InstanceManage();
+  // The moves found, each swap once: a line found from both ends is one move.
+  std::vector<PlayMove> found;
+  std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> seen;
+  for (const auto& entry : loop.canRemoveCandy) {
+    if (entry.size() < 2 || !entry[0] || !entry[1]) continue;
+    // The second piece is dragged onto the first: a pair's piece onto its neighbour, a line's move2 onto move1.
+    const Candy& to = *entry[0];
+    const Candy& from = *entry[1];
+    auto a = std::pair{from.row, from.col}, b = std::pair{to.row, to.col};
+    if (b < a) std::swap(a, b);
+    bool dup = false;
+    for (const auto& s : seen) dup |= s == std::pair{a, b};
+    if (dup) continue;
+    seen.push_back({a, b});
+    const int dr = to.row - from.row, dc = to.col - from.col;
+    if (std::abs(dr) + std::abs(dc) != 1) continue;
+    const char dir = dr > 0 ? 'u' : dr < 0 ? 'd' : dc > 0 ? 'r' : 'l';
+    found.push_back({0, from.row, from.col, dir});
+  }
+  if (found.empty()) return std::nullopt;
+  const size_t i =
+      policy_ == PlayPolicy::Hint ? 0 : static_cast<size_t>(random_.Range(0, static_cast<int>(found.size())));
+  return found[i];
+}
+
+bool LevelBot::Drag(const PlayMove& move) {
+  const GameManage* board = GameManage::Instance();
+  int dr = 0, dc = 0;
+  Offset(move.dir, dr, dc);
+  const Candy* from = board ? board->GetCandy(move.row, move.col) : nullptr;
+  const Candy* to = board ? board->GetCandy(move.row + dr, move.col + dc) : nullptr;
+  const auto start = from ? ScreenOf(*from) : std::nullopt;
+  const auto end = to ? ScreenOf(*to) : std::nullopt;
+  if (!start || !end) return false;
+  const float dx = end->x - start->x, dy = end->y - start->y;
+  const float length = std::sqrt(dx * dx + dy * dy);
+  if (length <= 0) return false;
+  engine::Input& input = eng_.System<engine::Input>();
+  input.Press(*start);
+  input.Move({start->x + dx / length * kDragPixels, start->y + dy / length * kDragPixels});
+  input.Release();
+  dragFrames_ = 3;
+  return true;
+}
+
+void LevelBot::AfterFrame() {
+  if (result_ != PlayResult::None || !CandyGameManage::InstanceManage() || !GameScene::Instance()) return;
+  ++sinceMove_;
+  lastFrameMoving_ = moved_;
+  if (dragFrames_ > 0) {
+    --dragFrames_;
+    return;
+  }
+  // Play waits for the level scene's gate (the loop's isInitGame, open once the intro and the level-start bonus
+  // are over); a level that has ended may close it again.
+  const GameScene& scene = *GameScene::Instance();
+  const bool ended = scene.isWin || scene.isLose || LevelManage::Instance().iMove <= 0;
+  quiet_ = AtRest(!ended) ? quiet_ + 1 : 0;
+  if (quiet_ < 2) {
+    if (sinceMove_ > kSettleCapFrames)
+      Finish(PlayResult::Hang, "the board did not come to rest in " + std::to_string(kSettleCapFrames) + " frames");
+    return;
+  }
+  if (moved_) {
+    moved_ = false;
+    AfterSettledMove();
+  }
+  if (scene.isWin || TargetLeft() <= 0) return Finish(PlayResult::Win, "target complete");
+  if (scene.isLose || LevelManage::Instance().iMove <= 0) return Finish(PlayResult::Lose, "out of moves");
+  CandyGameManage& loop = *CandyGameManage::InstanceManage();
+  PlayMove move;
+  if (replay_) {
+    if (replay_->empty()) return Finish(PlayResult::Hang, "the recorded moves ran out");
+    if (static_cast<int64_t>(eng_.clock().frameCount()) < replay_->front().frame) return;
+    move = replay_->front();
+    replay_->pop_front();
+  } else {
+    const bool alive = loop.ChekRemoveCandy();
+    if (alive && loop.canRemoveCandy.empty()) return Finish(PlayResult::Stuck, "no move, and the board counts alive");
+    if (!alive && loop.StalemateBlocked()) return Finish(PlayResult::Stuck, "no move after the reshuffle's last deal");
+    if (!alive) {
+      // A dead board: its reshuffle is due within a second.
+      if (sinceMove_ > kSettleCapFrames) Finish(PlayResult::Hang, "a dead board was never reshuffled");
+      return;
+    }
+    std::optional<PlayMove> picked = Pick();
+    if (!picked) return Finish(PlayResult::Stuck, "no move can be dragged");
+    move = *picked;
+  }
+  move.frame = static_cast<int64_t>(eng_.clock().frameCount());
+  if (!Drag(move))
+    return Finish(PlayResult::Error, "no piece to drag at (" + std::to_string(move.row) + ", " +
+                                         std::to_string(move.col) + ") " + move.dir);
+  made_.push_back(move);
+  moved_ = true;
+  quiet_ = 0;
+  sinceMove_ = 0;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// A bot that plays the running level in place of a player, headless: at each rest of the board it picks a
+// move from the move search (the first one, or one drawn uniformly on a generator of its own), drags the
+// piece through the engine's scripted pointer past the 40 px swap threshold, and reports each settled move
+// and the end of the level. It can also play the moves of a recorded run again, at their recorded frames.
+// It reads the level's state from the turn loop and the level scene; it decides nothing of the game's.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Random.h"
+
+enum class PlayPolicy { Hint, Rand };
+std::optional<PlayPolicy> PlayPolicyFromName(std::string_view name);
+std::string_view PlayPolicyName(PlayPolicy policy);
+
+enum class PlayResult { None, Win, Lose, Stuck, Hang, Error };
+std::string_view PlayResultName(PlayResult result);
+
+// One move: the dragged piece's cell (row 0 at the bottom), the direction ('u', 'd', 'l' or 'r') and the
+// frame at which the press went in.
+struct PlayMove {
+  int64_t frame = 0;
+  int row = 0;
+  int col = 0;
+  char dir = 'u';
+  bool operator==(const PlayMove&) const = default;
+};
+
+class LevelBot {
+ public:
+  // A bot with no settled board for this many frames after its move calls the level hung.
+  static constexpr int kSettleCapFrames = 3600;
+
+  LevelBot(engine::Engine& eng, PlayPolicy policy, uint32_t seed);
+
+  // Plays these moves instead of its own picks, each at its frame (or at the first rest after it).
+  void Replay(std::deque<PlayMove> moves);
+  // Each line to print (without the time stamp).
+  std::function<void(const std::string& line)> print;
+
+  // The level could not be loaded.
+  void LoadFailed(const std::string& why);
+  // After each frame.
+  void AfterFrame();
+  // The run ends before a result: the level hung.
+  void Stop();
+
+  PlayResult result() const { return result_; }
+  // The moves made so far and the board after each, as printed.
+  const std::vector<PlayMove>& moves() const { return made_; }
+  const std::vector<std::string>& boards() const { return boards_; }
+  // Whether the last frame was spent on a move: its drag, its swap and cascades, until the board rests.
+  bool lastFrameMoving() const { return lastFrameMoving_; }
+
+  // The board's pieces, rows top first, cells separated by blanks: a piece's key, with "#index" when its part
+  // number is not 1 and "#index#skill" when it carries a special; "." for an empty cell.
+  static std::string BoardText();
+  // What is left of the level target: the cells to clear, the collectables or held pieces left, or the
+  // pieces still to count.
+  static int TargetLeft();
+
+ private:
+  // The board at rest; with `gate`, also open for play.
+  bool AtRest(bool gate);
+  void Finish(PlayResult result, const std::string& why);
+  void AfterSettledMove();
+  std::optional<PlayMove> Pick();
+  bool Drag(const PlayMove& move);
+
+  engine::Engine& eng_;
+  PlayPolicy policy_;
+  engine::Random random_;
+  std::optional<std::deque<PlayMove>> replay_;
+  std::vector<PlayMove> made_;
+  std::vector<std::string> boards_;
+  PlayResult result_ = PlayResult::None;
+  int quiet_ = 0;
+  int dragFrames_ = 0;  // frames of the scripted drag still to run
+  int sinceMove_ = 0;   // frames since the last move went in, or since the level started
+  bool moved_ = false;  // a move waits to be reported at the next rest
+  bool lastFrameMoving_ = false;
+};
