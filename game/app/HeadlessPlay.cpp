@@ -14,6 +14,13 @@
 
 namespace {
 
+// A printed board on one line: its rows joined by " / ".
+std::string OneLine(std::string rows) {
+  for (size_t at = 0; (at = rows.find('\n', at)) != std::string::npos;)
+    rows.replace(at, 1, at + 1 < rows.size() ? " / " : "");
+  return rows;
+}
+
 // Past the swap's 40 px threshold, whatever the cell size on screen.
 constexpr float kDragPixels = 60;
 // The bot's own stream: the shared generator's draws stay the game's.
@@ -160,10 +167,7 @@ void LevelBot::AfterSettledMove() {
   print("move " + std::to_string(made_.size()) + ": (" + std::to_string(m.row) + ", " + std::to_string(m.col) + ") " +
         m.dir + " | moves left " + std::to_string(LevelManage::Instance().iMove) + " | score " +
         std::to_string(GameScene::Instance()->toScore) + " | target left " + std::to_string(TargetLeft()));
-  std::string rows = boards_.back();
-  for (size_t at = 0; (at = rows.find('\n', at)) != std::string::npos;)
-    rows.replace(at, 1, at + 1 < rows.size() ? " / " : "");
-  print("board " + rows);
+  print("board " + OneLine(boards_.back()));
 }
 
 std::optional<PlayMove> LevelBot::Pick() {
@@ -223,7 +227,14 @@ void LevelBot::AfterFrame() {
   }
   // Play waits for the level scene's gate (the loop's isInitGame, open once the intro and the level-start bonus
   // are over); a level that has ended may close it again.
-  const GameScene& scene = *GameScene::Instance();
+  GameScene& scene = *GameScene::Instance();
+  // The win is the landing that calls GameWin; a complete target that never gets there is a stuck level.
+  const bool targetDone = !scene.isWin && scene.GetGameWinByChange();
+  winWait_ = targetDone ? winWait_ + 1 : 0;
+  if (winWait_ > kWinWaitFrames) {
+    if (print) print("board " + OneLine(BoardText()));
+    return Finish(PlayResult::Stuck, "target complete but no win within 10 s");
+  }
   const bool ended = scene.isWin || scene.isLose || LevelManage::Instance().iMove <= 0;
   quiet_ = AtRest(!ended) ? quiet_ + 1 : 0;
   if (quiet_ < 2) {
@@ -235,7 +246,8 @@ void LevelBot::AfterFrame() {
     moved_ = false;
     AfterSettledMove();
   }
-  if (scene.isWin || TargetLeft() <= 0) return Finish(PlayResult::Win, "target complete");
+  if (scene.isWin) return Finish(PlayResult::Win, "target complete");
+  if (targetDone) return;  // the last icons are still flying to the counter
   if (scene.isLose || LevelManage::Instance().iMove <= 0) return Finish(PlayResult::Lose, "out of moves");
   CandyGameManage& loop = *CandyGameManage::InstanceManage();
   PlayMove move;

@@ -37,6 +37,8 @@ class LevelBot {
  public:
   // A bot with no settled board for this many frames after its move calls the level hung.
   static constexpr int kSettleCapFrames = 3600;
+  // A level whose target is complete but that has not won for this many frames (10 s) is stuck.
+  static constexpr int kWinWaitFrames = 600;
 
   LevelBot(engine::Engine& eng, PlayPolicy policy, uint32_t seed);
 
@@ -84,6 +86,7 @@ class LevelBot {
   int quiet_ = 0;
   int dragFrames_ = 0;  // frames of the scripted drag still to run
   int sinceMove_ = 0;   // frames since the last move went in, or since the level started
+  int winWait_ = 0;     // frames the target has been complete without the win
   bool moved_ = false;  // a move waits to be reported at the next rest
   bool lastFrameMoving_ = false;
 };

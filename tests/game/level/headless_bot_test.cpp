@@ -1,0 +1,66 @@
+// The headless bot's end of a level: the win is the landing that calls GameWin, and a complete target that
+// never wins is a stuck level.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/app/HeadlessPlay.h"
+#include "game/level/GameScene.h"
+#include "tests/support/LevelScene.h"
+
+namespace {
+
+using testsupport::BoardLayout;
+using Point = testsupport::LevelPoint;
+
+class HeadlessBotTest : public testsupport::LevelSceneFixture {
+ protected:
+  // A collect-count level (type 5) whose count is already met, though nothing has landed or won.
+  void OpenWithTheTargetMet() {
+    BoardLayout layout;
+    layout.obj =
+        "C D C D\n"
+        "A B A A\n"
+        "D C D C\n";
+    layout.levelType = 5;
+    Open(layout);
+    ASSERT_TRUE(RunTo(Point::Playable));
+    scene().iTargetNum = scene().iTargetMaxCount;
+    ASSERT_TRUE(scene().GetGameWinByChange());
+    bot.print = [this](const std::string& line) { lines.push_back(line); };
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n && bot.result() == PlayResult::None; ++i) {
+      Step();
+      bot.AfterFrame();
+    }
+  }
+
+  LevelBot bot{eng(), PlayPolicy::Hint, 1};
+  std::vector<std::string> lines;
+};
+
+TEST_F(HeadlessBotTest, ACompleteTargetWithoutTheWinIsStuckAfterTenSecondsAndPrintsTheBoard) {
+  OpenWithTheTargetMet();
+  Frames(LevelBot::kWinWaitFrames - 10);
+  EXPECT_EQ(bot.result(), PlayResult::None) << "the last icons may still be flying";
+  EXPECT_TRUE(bot.moves().empty()) << "no move is made while the win is awaited";
+  Frames(20);
+  EXPECT_EQ(bot.result(), PlayResult::Stuck);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_TRUE(lines[lines.size() - 2].starts_with("board ")) << lines[lines.size() - 2];
+  EXPECT_TRUE(lines.back().starts_with("result stuck: target complete but no win within 10 s")) << lines.back();
+}
+
+TEST_F(HeadlessBotTest, TheWinIsTheGameWinNotTheCount) {
+  OpenWithTheTargetMet();
+  Frames(60);
+  EXPECT_EQ(bot.result(), PlayResult::None);
+  scene().GameWin();
+  Frames(5);
+  EXPECT_EQ(bot.result(), PlayResult::Win);
+}
+
+}  // namespace
