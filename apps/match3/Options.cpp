@@ -37,6 +37,8 @@ const std::string kStoryAccepts = "dialogue rows joined by \"*\", for example \"
 const std::string kAltMapAccepts = "chunk or slice";
 const std::string kLevelAccepts = "a level number from 1 to " + std::to_string(UserData::kMaxLevel);
 const std::string kPolicyAccepts = "hint or rand";
+const std::string kStreakAccepts = "a win streak from 0 to 1000";
+const std::string kBoostersAccepts = "pre-level boosters 1 to 3 joined by \",\", each once, for example 1,3";
 const std::string kFileAccepts = "a file name";
 const std::string kSceneAccepts =
     ApplicationManager::LevelScene + ", " + ApplicationManager::GameScene + " or " + ApplicationManager::MainScene;
@@ -71,6 +73,22 @@ std::optional<std::vector<platform::StoreAnswer>> StoreAnswers(std::string_view 
     start = comma + 1;
   }
   return answers;
+}
+
+// Pre-level boosters 1 to 3 joined by ",", each at most once.
+std::optional<std::vector<int>> BoosterList(std::string_view list) {
+  std::vector<int> ids;
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t comma = std::min(list.find(',', start), list.size());
+    const std::string_view item = list.substr(start, comma - start);
+    if (item.size() != 1 || item[0] < '1' || item[0] > '3') return std::nullopt;
+    const int id = item[0] - '0';
+    if (std::find(ids.begin(), ids.end(), id) != ids.end()) return std::nullopt;
+    ids.push_back(id);
+    start = comma + 1;
+  }
+  return ids;
 }
 
 // Row names of the dialogue table joined by "*".
@@ -146,7 +164,8 @@ std::string Usage() {
          "              [--accept-privacy] [--change-scene NAME]... [--store ANSWER,...]\n"
          "              [--press LevelSceneBtn.HANDLER | --press WINDOW.HANDLER]... [--story A1*A2]\n"
          "              [--alt-map chunk|slice]\n"
-         "              [--level N [--policy hint|rand] [--record FILE] | --replay FILE] | --help\n"
+         "              [--level N [--policy hint|rand] [--streak S] [--boosters 1,2,3] [--record FILE]\n"
+         "               | --replay FILE] | --help\n"
          "  --frames N           run N frames (at 60 frames a second) and quit; N from 0 to " +
          std::to_string(kMaxFrames) +
          " (one day)\n"
@@ -184,6 +203,8 @@ std::string Usage() {
          "                       move and a result line (win, lose, stuck, hang or error); runs until the\n"
          "                       result (at most one hour of game time unless --frames or --seconds is given)\n"
          "  --policy hint|rand   the bot's move: the first one found (default) or one drawn at random\n"
+         "  --streak S           with --level: the player's win streak at the start (0 to 1000, default 0)\n"
+         "  --boosters 1,2,3     with --level: those pre-level boosters owned and selected (default none)\n"
          "  --record FILE        write the run's record (level, seed, policy, data hash, build, each move)\n"
          "  --replay FILE        play a recorded run again and compare each move's board with the record\n"
          "  --help               print this and quit\n";
@@ -200,7 +221,8 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     const std::string_view a = args[i];
     const bool takesValue = a == "--frames" || a == "--seconds" || a == "--data" || a == "--seed" ||
                             a == "--change-scene" || a == "--store" || a == "--press" || a == "--story" ||
-                            a == "--alt-map" || a == "--level" || a == "--policy" || a == "--record" || a == "--replay";
+                            a == "--alt-map" || a == "--level" || a == "--policy" || a == "--record" ||
+                            a == "--replay" || a == "--streak" || a == "--boosters";
     if (a == "--help") return {std::nullopt, 0, Usage(), {}};
     if (a == "--dev") {
       o.development = true;
@@ -221,6 +243,8 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
                                   : a == "--alt-map"                   ? kAltMapAccepts
                                   : a == "--level"                     ? kLevelAccepts
                                   : a == "--policy"                    ? kPolicyAccepts
+                                  : a == "--streak"                    ? kStreakAccepts
+                                  : a == "--boosters"                  ? kBoostersAccepts
                                   : a == "--record" || a == "--replay" ? kFileAccepts
                                                                        : kSceneAccepts;
       return refuse(std::string(a) + " needs a value: " + accepts);
@@ -256,6 +280,14 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         auto n = WholeNumber<int>(v);
         if (!n || *n < 1 || *n > UserData::kMaxLevel) return badValue(a, kLevelAccepts, v);
         o.level = *n;
+      } else if (a == "--streak") {
+        auto n = WholeNumber<int>(v);
+        if (!n || *n < 0 || *n > 1000) return badValue(a, kStreakAccepts, v);
+        o.streak = *n;
+      } else if (a == "--boosters") {
+        auto ids = BoosterList(v);
+        if (!ids) return badValue(a, kBoostersAccepts, v);
+        o.boosters = *ids;
       } else if (a == "--policy") {
         auto p = PlayPolicyFromName(v);
         if (!p) return badValue(a, kPolicyAccepts, v);
@@ -283,6 +315,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         "--seed and --record");
   if (!plays && (o.policyGiven || !o.recordPath.empty()))
     return refuse(std::string(o.policyGiven ? "--policy" : "--record") + " plays a level: give --level N too");
+  if ((o.streak != 0 || !o.boosters.empty()) && !o.level)
+    return refuse("--streak and --boosters set up a --level play: give --level N (a replay takes its record's start)");
+  if ((o.streak != 0 || !o.boosters.empty()) && !o.recordPath.empty())
+    return refuse("--record keeps no win streak or boosters: leave out --streak and --boosters to record a run");
   if (plays && (!o.changes.empty() || !o.presses.empty()))
     return refuse("--level and --replay reach the level themselves; leave out --change-scene and --press");
   return {std::move(o), 0, {}, {}};

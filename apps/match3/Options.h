@@ -41,6 +41,9 @@ struct Options {
   std::optional<int> level;
   PlayPolicy policy = PlayPolicy::Hint;
   bool policyGiven = false;
+  // --streak S, --boosters 1,2,3: with --level, the win streak and the pre-level boosters owned and selected.
+  int streak = 0;
+  std::vector<int> boosters;
   std::string recordPath;
   std::string replayPath;
 };

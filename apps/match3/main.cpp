@@ -232,13 +232,20 @@ std::optional<std::string> ReadFile(const std::string& path) {
   return text.str();
 }
 
-// A later start with `passed` levels passed: the notice accepted, level 1 started once.
-void PrepareLaterStart(int passed) {
+// A later start with `passed` levels passed: the notice accepted, level 1 started once; the win streak and the
+// pre-level boosters (owned and selected) as given.
+void PrepareLaterStart(int passed, int streak, const std::vector<int>& boosters) {
   // The first run's own set-up first, so that it does not undo the level passed.
-  UserData::Instance().InitUserData();
+  UserData& user = UserData::Instance();
+  user.InitUserData();
   RecordManager::SaveRecord(PrivacyPolicyWindow::kRecordTable, PrivacyPolicyWindow::kRecordKey, false);
   RecordManager::SaveRecord(UserData::kUserDataTable, MainScene::kInitGameKey, false);
-  UserData::Instance().SetUserLevel(passed);
+  user.SetUserLevel(passed);
+  RecordManager::SaveRecord(UserData::kUserDataTable, "NowWinningStreak", streak);
+  for (int id : boosters) {
+    user.AddUserPropByID(id, 1);
+    user.SelectProp(id);
+  }
 }
 
 // Runs the game on `eng` as the options ask; the exit status.
@@ -311,7 +318,7 @@ int Run(engine::Engine& eng, Options& opts, const std::optional<match3app::RunRe
     }
     std::cout << "level " << *opts.level << " | seed " << *opts.seed << " | policy " << PlayPolicyName(opts.policy)
               << " | data " << dataHash << std::endl;
-    PrepareLaterStart(*opts.level - 1);
+    PrepareLaterStart(*opts.level - 1, opts.streak, opts.boosters);
     // From the map, through the start window, into the level, as a player would.
     opts.presses = {"LevelSceneBtn.PlayGame", "PlayWindow.OnClickStart"};
   }

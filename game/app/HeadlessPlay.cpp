@@ -10,6 +10,7 @@
 #include "game/board/CandyGameManage.h"
 #include "game/board/LevelManage.h"
 #include "game/framework/tables/DataManage.h"
+#include "game/gamedata/UserData.h"
 #include "game/level/GameScene.h"
 
 namespace {
@@ -166,7 +167,8 @@ void LevelBot::AfterSettledMove() {
   if (!print) return;
   print("move " + std::to_string(made_.size()) + ": (" + std::to_string(m.row) + ", " + std::to_string(m.col) + ") " +
         m.dir + " | moves left " + std::to_string(LevelManage::Instance().iMove) + " | score " +
-        std::to_string(GameScene::Instance()->toScore) + " | target left " + std::to_string(TargetLeft()));
+        std::to_string(GameScene::Instance()->toScore) + " | stars " + std::to_string(UserData::Instance().nowStar) +
+        " | target left " + std::to_string(TargetLeft()));
   print("board " + OneLine(boards_.back()));
 }
 

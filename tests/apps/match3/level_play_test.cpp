@@ -131,3 +131,17 @@ TEST_F(LevelPlay, ARecordedRunReplaysToTheSameBoardsAndARecordOnOtherDataIsNotRe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelPlay, TheChosenBoostersAreSpentByTheLevelStartBonus) {
+  const GameRun run =
+      RunGame({"--level", "60", "--seed", "2", "--boosters", "1,3", "--seconds", "8"}, dir.path(), Env());
+  EXPECT_EQ(LinesWith(run.out, "] goods leveconsume ").size(), 2u) << run.out;
+  EXPECT_EQ(LinesWith(run.out, "] goods leveconsume 1 1 spent").size(), 1u) << run.out;
+  EXPECT_EQ(LinesWith(run.out, "] goods leveconsume 3 1 spent").size(), 1u) << run.out;
+  const GameRun none = RunGame({"--level", "60", "--seed", "2", "--seconds", "8"}, dir.path(), Env());
+  EXPECT_EQ(LinesWith(none.out, "] goods leveconsume ").size(), 0u) << none.out;
+}
+
+}  // namespace

@@ -83,6 +83,15 @@ TEST(CommandLine, BadValuesAndUnknownOptionsExitTwoWithOneLineNamingTheOptionAnd
       {Split("--record run.txt"), "--record plays a level: give --level N too"},
       {Split("--level 3 --press LevelSceneBtn.PlayGame"),
        "--level and --replay reach the level themselves; leave out --change-scene and --press"},
+      {Split("--level 3 --streak -1"), "--streak takes a win streak from 0 to 1000, not \"-1\""},
+      {Split("--level 3 --boosters 1,1"),
+       "--boosters takes pre-level boosters 1 to 3 joined by \",\", each once, for example 1,3, not \"1,1\""},
+      {Split("--level 3 --boosters 4"),
+       "--boosters takes pre-level boosters 1 to 3 joined by \",\", each once, for example 1,3, not \"4\""},
+      {Split("--boosters 1"),
+       "--streak and --boosters set up a --level play: give --level N (a replay takes its record's start)"},
+      {Split("--level 3 --streak 2 --record r.txt"),
+       "--record keeps no win streak or boosters: leave out --streak and --boosters to record a run"},
       {Split("--replay run.txt --seed 4"),
        "--replay takes the level, seed and policy from its record; give it without --level, --policy, --seed and "
        "--record"},
@@ -173,6 +182,10 @@ TEST(CommandLine, GoodValuesAreTakenAsGiven) {
   EXPECT_EQ(play.options->policy, PlayPolicy::Rand);
   EXPECT_EQ(play.options->recordPath, "r.txt");
   EXPECT_FALSE(play.options->lengthGiven);
+  const match3app::CommandLine start = ParseCommandLine(Split("--level 60 --streak 3 --boosters 3,1"));
+  ASSERT_TRUE(start.options) << start.err;
+  EXPECT_EQ(start.options->streak, 3);
+  EXPECT_EQ(start.options->boosters, (std::vector<int>{3, 1}));
 }
 
 class DataFolder : public ::testing::Test {
