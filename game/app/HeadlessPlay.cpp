@@ -27,21 +27,6 @@ constexpr float kDragPixels = 60;
 // The bot's own stream: the shared generator's draws stay the game's.
 constexpr uint32_t kBotStream = 0x9e3779b9u;
 
-const char* SkillCode(SkillType t) {
-  switch (t) {
-    case SkillType::SkillH:
-      return "1";
-    case SkillType::SkillV:
-      return "2";
-    case SkillType::SkillT:
-      return "3";
-    case SkillType::SkillF:
-      return "4";
-    default:
-      return "0";
-  }
-}
-
 void Offset(char dir, int& dr, int& dc) {
   dr = dir == 'u' ? 1 : dir == 'd' ? -1 : 0;
   dc = dir == 'r' ? 1 : dir == 'l' ? -1 : 0;
@@ -95,12 +80,7 @@ std::string LevelBot::BoardText() {
     for (int c = 0; c < size.GribWidth; ++c) {
       std::string cell = ".";
       if (const Candy* piece = board->GetCandy(r, c)) {
-        const std::string skill = SkillCode(piece->nowSkillType);
-        cell = piece->key;
-        if (skill != "0")
-          cell += "#" + std::to_string(piece->iIndex) + "#" + skill;
-        else if (piece->iIndex != 1)
-          cell += "#" + std::to_string(piece->iIndex);
+        cell = CellCode(*piece);
       }
       out += (c ? " " : "") + cell;
     }

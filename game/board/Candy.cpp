@@ -227,3 +227,25 @@ void Candy::RemoveObj(bool isScale) {
         if (c && (!pool || pool->recycleCount() == recycle)) c->RemoveFromList();
       });
 }
+
+std::string CellCode(const Candy& piece) {
+  const char* skill = nullptr;
+  switch (piece.nowSkillType) {
+    case SkillType::SkillH:
+      skill = "1";
+      break;
+    case SkillType::SkillV:
+      skill = "2";
+      break;
+    case SkillType::SkillT:
+      skill = "3";
+      break;
+    case SkillType::SkillF:
+      skill = "4";
+      break;
+    default:
+      break;
+  }
+  if (skill) return piece.key + "#" + std::to_string(piece.iIndex) + "#" + skill;
+  return piece.iIndex != 1 ? piece.key + "#" + std::to_string(piece.iIndex) : piece.key;
+}

@@ -152,5 +152,9 @@ class Candy : public engine::Component {
   const std::vector<Candy*>& Run(std::vector<Candy*>& list, int dRow, int dCol);
 };
 
+// The piece in the level file's cell code: its key, "#index" when its part number is not 1, "#index#skill" when it
+// carries a line, L/T or square special.
+std::string CellCode(const Candy& piece);
+
 // l1 reversed, then bonus when given, then l2.
 std::vector<Candy*> ListPlus(const std::vector<Candy*>& l1, const std::vector<Candy*>& l2, Candy* bonus);

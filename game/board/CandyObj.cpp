@@ -671,6 +671,31 @@ void ChuanSongMen::Show() {
 
 // --- templates ---
 
+engine::GameObject& BuildCandyObjectParts(engine::Engine& eng, engine::Transform* parent) {
+  engine::GameObject& obj = eng.CreateObject("CandyObj", parent);
+  engine::GameObject& render = eng.CreateObject("Render", &obj.transform());
+  engine::GameObject& skill = eng.CreateObject("SkillRender", &render.transform());
+  engine::GameObject& shadow = eng.CreateObject("Shadow", &render.transform());
+  engine::GameObject& fx = eng.CreateObject("FxParent", &obj.transform());
+  engine::GameObject& tip = eng.CreateObject("TipFX", &obj.transform());
+  tip.AddComponent<engine::SpriteRenderer>();
+  tip.SetActive(false);
+  // The references and the pool hooks first, the piece last: its creation call reads them, whether it
+  // runs inside AddComponent or after the whole template is built.
+  auto& refs = obj.AddComponent<CandyTransform>();
+  refs.candySprite = &render.AddComponent<engine::SpriteRenderer>();
+  refs.candySkillSprite = &skill.AddComponent<engine::SpriteRenderer>();
+  // A piece on the board shows only inside the board mask (a piece falling in above it is hidden).
+  refs.candySprite->maskInteraction = engine::MaskInteraction::VisibleInsideMask;
+  refs.candySkillSprite->maskInteraction = engine::MaskInteraction::VisibleInsideMask;
+  refs.candyShadowSprite = &shadow.AddComponent<engine::SpriteRenderer>();
+  refs.fxParent = &fx;
+  refs.tipFX = &tip;
+  obj.AddComponent<engine::BoxCollider2D>().size = {GameManage::kCellSize, GameManage::kCellSize};
+  obj.AddComponent<CandyPool>();
+  return obj;
+}
+
 void RegisterCandyTemplate(engine::Assets& assets) {
   if (!assets.HasTemplate(CandyObj::kStrawberry))
     assets.RegisterTemplate(
@@ -681,30 +706,10 @@ void RegisterCandyTemplate(engine::Assets& assets) {
           return obj;
         });
   if (assets.HasTemplate(CandyObj::kTemplate)) return;
-  assets.RegisterTemplate(
-      CandyObj::kTemplate, [](engine::Engine& eng, engine::Transform* parent) -> engine::GameObject& {
-        engine::GameObject& obj = eng.CreateObject("CandyObj", parent);
-        engine::GameObject& render = eng.CreateObject("Render", &obj.transform());
-        engine::GameObject& skill = eng.CreateObject("SkillRender", &render.transform());
-        engine::GameObject& shadow = eng.CreateObject("Shadow", &render.transform());
-        engine::GameObject& fx = eng.CreateObject("FxParent", &obj.transform());
-        engine::GameObject& tip = eng.CreateObject("TipFX", &obj.transform());
-        tip.AddComponent<engine::SpriteRenderer>();
-        tip.SetActive(false);
-        // The references and the pool hooks first, the piece last: its creation call reads them, whether it
-        // runs inside AddComponent or after the whole template is built.
-        auto& refs = obj.AddComponent<CandyTransform>();
-        refs.candySprite = &render.AddComponent<engine::SpriteRenderer>();
-        refs.candySkillSprite = &skill.AddComponent<engine::SpriteRenderer>();
-        // A piece on the board shows only inside the board mask (a piece falling in above it is hidden).
-        refs.candySprite->maskInteraction = engine::MaskInteraction::VisibleInsideMask;
-        refs.candySkillSprite->maskInteraction = engine::MaskInteraction::VisibleInsideMask;
-        refs.candyShadowSprite = &shadow.AddComponent<engine::SpriteRenderer>();
-        refs.fxParent = &fx;
-        refs.tipFX = &tip;
-        obj.AddComponent<engine::BoxCollider2D>().size = {GameManage::kCellSize, GameManage::kCellSize};
-        obj.AddComponent<CandyPool>();
-        obj.AddComponent<CandyObj>();
-        return obj;
-      });
+  assets.RegisterTemplate(CandyObj::kTemplate,
+                          [](engine::Engine& eng, engine::Transform* parent) -> engine::GameObject& {
+                            engine::GameObject& obj = BuildCandyObjectParts(eng, parent);
+                            obj.AddComponent<CandyObj>();
+                            return obj;
+                          });
 }

@@ -189,3 +189,6 @@ class ChuanSongMen : public engine::Component {
 
 // The piece and strawberry templates (only when not registered already).
 void RegisterCandyTemplate(engine::Assets& assets);
+// The piece object of that template without its piece component, which goes last (its creation call reads the
+// references and pool hooks): the template adds CandyObj, a test may add a subclass.
+engine::GameObject& BuildCandyObjectParts(engine::Engine& eng, engine::Transform* parent);

@@ -82,21 +82,6 @@ Grid Layer(const std::string& text, size_t rows, size_t cols, std::string (*code
   return out;
 }
 
-const char* SkillCode(SkillType t) {
-  switch (t) {
-    case SkillType::SkillH:
-      return "1";
-    case SkillType::SkillV:
-      return "2";
-    case SkillType::SkillT:
-      return "3";
-    case SkillType::SkillF:
-      return "4";
-    default:
-      return "0";
-  }
-}
-
 }  // namespace
 
 std::string TestGameObjTable() {
@@ -364,12 +349,7 @@ std::string ScriptedBoardFixture::Print(const std::string& layer) const {
       if (layer == "obj") {
         cell = ".";
         if (Candy* piece = b.GetCandy(r, c)) {
-          const std::string skill = SkillCode(piece->nowSkillType);
-          cell = piece->key;
-          if (skill != "0")
-            cell += "#" + std::to_string(piece->iIndex) + "#" + skill;
-          else if (piece->iIndex != 1)
-            cell += "#" + std::to_string(piece->iIndex);
+          cell = CellCode(*piece);
         }
       } else if (layer == "floor") {
         if (Floor* floor = b.GetFloor(r, c)) cell = floor->key + (floor->isCanyFallTarget4() ? "#0#1" : "");

@@ -53,27 +53,12 @@ class RecordingCandy : public CandyObj {
 
 // The piece template of the game with RecordingCandy in place of CandyObj.
 inline void RegisterRecordingCandyTemplate(engine::Assets& assets) {
-  assets.RegisterTemplate(
-      CandyObj::kTemplate, [](engine::Engine& eng, engine::Transform* parent) -> engine::GameObject& {
-        engine::GameObject& obj = eng.CreateObject("CandyObj", parent);
-        engine::GameObject& render = eng.CreateObject("Render", &obj.transform());
-        engine::GameObject& skill = eng.CreateObject("SkillRender", &render.transform());
-        engine::GameObject& shadow = eng.CreateObject("Shadow", &render.transform());
-        engine::GameObject& fx = eng.CreateObject("FxParent", &obj.transform());
-        engine::GameObject& tip = eng.CreateObject("TipFX", &obj.transform());
-        tip.AddComponent<engine::SpriteRenderer>();
-        tip.SetActive(false);
-        auto& refs = obj.AddComponent<CandyTransform>();
-        refs.candySprite = &render.AddComponent<engine::SpriteRenderer>();
-        refs.candySkillSprite = &skill.AddComponent<engine::SpriteRenderer>();
-        refs.candyShadowSprite = &shadow.AddComponent<engine::SpriteRenderer>();
-        refs.fxParent = &fx;
-        refs.tipFX = &tip;
-        obj.AddComponent<engine::BoxCollider2D>().size = {GameManage::kCellSize, GameManage::kCellSize};
-        obj.AddComponent<CandyPool>();
-        obj.AddComponent<RecordingCandy>();
-        return obj;
-      });
+  assets.RegisterTemplate(CandyObj::kTemplate,
+                          [](engine::Engine& eng, engine::Transform* parent) -> engine::GameObject& {
+                            engine::GameObject& obj = BuildCandyObjectParts(eng, parent);
+                            obj.AddComponent<RecordingCandy>();
+                            return obj;
+                          });
 }
 
 // The colour of (row, col) on a plain board: no three in a line and no 2x2 square of one colour.
