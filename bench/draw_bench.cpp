@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/FullBoardLevel.h"
 #include "engine/Engine.h"
 #include "engine/Json.h"
 #include "engine/window/SceneDraw.h"
@@ -23,55 +24,11 @@ namespace {
 
 constexpr int kWidth = 432, kHeight = 768;
 
-engine::EngineOptions BenchOptions() {
-  engine::EngineOptions o;
-  ApplyGameIdentity(o);
-  o.persistentDataPath = (std::filesystem::temp_directory_path() / "match3-bench-draw").string();
-  o.manualWallClock = true;
-  o.randomSeed = 7;
-  return o;
-}
-
-// Level 1 as a 9x9 board of six colours, every cell filled.
-std::string FullLevel() {
-  engine::Json doc;
-  doc["Objective"]["imove"] = 20;
-  doc["Objective"]["levelTpye"] = 4;
-  doc["Objective"]["target"] = engine::Json::array({engine::Json{{"A", 30}}});
-  doc["iDownCollectIndex"] = 0;
-  doc["levelMasteryScore1"] = 1000;
-  doc["levelMasteryScore2"] = 2000;
-  doc["levelMasteryScore3"] = 3000;
-  doc["gemSpawnChance"] = {{"A", 10}, {"B", 10}, {"C", 10}, {"D", 10}, {"E", 10}, {"F", 10}};
-  doc["board"]["visibleSize"] = {{"width", 9}, {"height", 9}};
-  auto layer = [](const std::string& cell) {
-    return std::vector<std::vector<std::string>>(9, std::vector<std::string>(9, cell));
-  };
-  doc["board"]["floor"] = layer("N#0#0");
-  doc["board"]["top"] = layer("N");
-  doc["board"]["obj"] = layer("@#1#0");
-  doc["board"]["down"] = layer("N");
-  doc["board"]["chuansong"] = layer("N");
-  doc["board"]["collect"] = layer("N");
-  return doc.dump();
-}
-
 void BM_DrawFullBoardFrame(benchmark::State& state) {
-  engine::Engine eng{BenchOptions()};
+  engine::Engine eng{benchlevel::BenchOptions("match3-bench-draw")};
   eng.app().screenWidth = kWidth;
   eng.app().screenHeight = kHeight;
-  ApplicationManager::Init();
-  AudioPlayManager::Init();
-  RegisterBoardAssets(eng.assets());
-  RegisterBoardTemplates(eng.assets());
-  RegisterGameScenes(eng);
-  eng.assets().RegisterText("Data/Level/lv1", FullLevel());
-  eng.assets().RegisterText(
-      "Data/CandyList/lv1",
-      engine::Json{{"candy", std::vector<std::vector<std::string>>(9, std::vector<std::string>(9, "@"))}}.dump());
-  CandyGameManage::OnLevelLoadError() = [](const std::string& e) { std::fprintf(stderr, "%s\n", e.c_str()); };
-  eng.LoadSceneImmediate(ApplicationManager::GameScene);
-  for (int i = 0; i < 60; ++i) eng.Step(1.0 / 60.0);
+  benchlevel::StartLevel(eng, benchlevel::FullLevel(benchlevel::Filled("@#1#0"), {"A", "B", "C", "D", "E", "F"}), 60);
   int pieces = 0;
   if (CandyGameManage* loop = CandyGameManage::InstanceManage())
     for (int r = 0; r < 9; ++r)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/FullBoardLevel.h"
 #include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Json.h"
@@ -22,54 +23,14 @@
 
 namespace {
 
-using Layer = std::vector<std::vector<std::string>>;
-
-engine::EngineOptions BenchOptions() {
-  engine::EngineOptions o;
-  ApplyGameIdentity(o);
-  o.persistentDataPath = (std::filesystem::temp_directory_path() / "match3-bench-move-search").string();
-  o.manualWallClock = true;
-  o.randomSeed = 7;
-  return o;
-}
-
-Layer Filled(const std::string& cell) { return Layer(9, std::vector<std::string>(9, cell)); }
-
-// Level 1 on a 9x9 board with the given pieces ("@#1#0": the game chooses one of four colours).
-std::string FullLevel(const Layer& obj) {
-  engine::Json doc;
-  doc["Objective"]["imove"] = 20;
-  doc["Objective"]["levelTpye"] = 4;
-  doc["Objective"]["target"] = engine::Json::array({engine::Json{{"A", 30}}});
-  doc["iDownCollectIndex"] = 0;
-  doc["levelMasteryScore1"] = 1000;
-  doc["levelMasteryScore2"] = 2000;
-  doc["levelMasteryScore3"] = 3000;
-  doc["gemSpawnChance"] = {{"A", 10}, {"B", 10}, {"C", 10}, {"D", 10}};
-  doc["board"]["visibleSize"] = {{"width", 9}, {"height", 9}};
-  doc["board"]["floor"] = Filled("N#0#0");
-  doc["board"]["top"] = Filled("N");
-  doc["board"]["obj"] = obj;
-  doc["board"]["down"] = Filled("N");
-  doc["board"]["chuansong"] = Filled("N");
-  doc["board"]["collect"] = Filled("N");
-  return doc.dump();
-}
+using benchlevel::Filled;
+using benchlevel::Layer;
 
 // The level scene with its level started and its start hold passed.
 struct Level {
-  engine::Engine eng{BenchOptions()};
+  engine::Engine eng{benchlevel::BenchOptions("match3-bench-move-search")};
   explicit Level(const Layer& obj) {
-    ApplicationManager::Init();
-    AudioPlayManager::Init();
-    RegisterBoardAssets(eng.assets());
-    RegisterBoardTemplates(eng.assets());
-    RegisterGameScenes(eng);
-    eng.assets().RegisterText("Data/Level/lv1", FullLevel(obj));
-    eng.assets().RegisterText("Data/CandyList/lv1", engine::Json{{"candy", Filled("@")}}.dump());
-    CandyGameManage::OnLevelLoadError() = [](const std::string& e) { std::fprintf(stderr, "%s\n", e.c_str()); };
-    eng.LoadSceneImmediate(ApplicationManager::GameScene);
-    for (int i = 0; i < 30; ++i) eng.Step(1.0 / 60.0);
+    benchlevel::StartLevel(eng, benchlevel::FullLevel(obj, {"A", "B", "C", "D"}), 30);
   }
 };
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "bench/FullBoardLevel.h"
 #include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Json.h"
@@ -21,57 +22,10 @@
 
 namespace {
 
-engine::EngineOptions BenchOptions() {
-  engine::EngineOptions o;
-  ApplyGameIdentity(o);
-  o.persistentDataPath = (std::filesystem::temp_directory_path() / "match3-bench-turn-loop").string();
-  o.manualWallClock = true;
-  o.randomSeed = 7;
-  return o;
-}
-
-// Level 1 as a 9x9 board of random candies of four colours, every cell filled.
-std::string FullLevel() {
-  engine::Json doc;
-  doc["Objective"]["imove"] = 20;
-  doc["Objective"]["levelTpye"] = 4;
-  doc["Objective"]["target"] = engine::Json::array({engine::Json{{"A", 30}}});
-  doc["iDownCollectIndex"] = 0;
-  doc["levelMasteryScore1"] = 1000;
-  doc["levelMasteryScore2"] = 2000;
-  doc["levelMasteryScore3"] = 3000;
-  doc["gemSpawnChance"] = {{"A", 10}, {"B", 10}, {"C", 10}, {"D", 10}};
-  doc["board"]["visibleSize"] = {{"width", 9}, {"height", 9}};
-  auto layer = [](const std::string& cell) {
-    return std::vector<std::vector<std::string>>(9, std::vector<std::string>(9, cell));
-  };
-  doc["board"]["floor"] = layer("N#0#0");
-  doc["board"]["top"] = layer("N");
-  doc["board"]["obj"] = layer("@#1#0");
-  doc["board"]["down"] = layer("N");
-  doc["board"]["chuansong"] = layer("N");
-  doc["board"]["collect"] = layer("N");
-  return doc.dump();
-}
-
 // The level scene with its level started and its start hold passed.
 struct Level {
-  engine::Engine eng{BenchOptions()};
-  Level() {
-    ApplicationManager::Init();
-    AudioPlayManager::Init();
-    RegisterBoardAssets(eng.assets());
-    RegisterBoardTemplates(eng.assets());
-    RegisterGameScenes(eng);
-    eng.assets().RegisterText("Data/Level/lv1", FullLevel());
-    // No preset refill list: the shipped one of level 1 is for its own board.
-    eng.assets().RegisterText(
-        "Data/CandyList/lv1",
-        engine::Json{{"candy", std::vector<std::vector<std::string>>(9, std::vector<std::string>(9, "@"))}}.dump());
-    CandyGameManage::OnLevelLoadError() = [](const std::string& e) { std::fprintf(stderr, "%s\n", e.c_str()); };
-    eng.LoadSceneImmediate(ApplicationManager::GameScene);
-    for (int i = 0; i < 60; ++i) eng.Step(1.0 / 60.0);
-  }
+  engine::Engine eng{benchlevel::BenchOptions("match3-bench-turn-loop")};
+  Level() { benchlevel::StartLevel(eng, benchlevel::FullLevel(benchlevel::Filled("@#1#0"), {"A", "B", "C", "D"}), 60); }
 };
 
 // Whether the level runs on a full board; otherwise the benchmark reports an error instead of a figure.
