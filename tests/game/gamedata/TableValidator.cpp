@@ -14,6 +14,7 @@
 #include "tests/game/gamedata/RewardTableRules.h"
 #include "tests/game/gamedata/ShopTableRules.h"
 #include "tests/game/gamedata/StoryTableRules.h"
+#include "tests/support/EngineFixture.h"
 
 namespace tablecheck {
 
@@ -254,6 +255,30 @@ std::vector<std::string> ValidateTable(const Context& ctx, const TableShape& sha
   }
   if (rules.extra) rules.extra(ctx, shape, file, report);
   return problems;
+}
+
+std::vector<std::string> ShippedLines(const std::filesystem::path& root, const std::string& table) {
+  std::ifstream in(root / "Data" / "GameData" / (table + ".csv"), std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> ProblemsOfLines(const std::string& table, const std::vector<std::string>& lines,
+                                         const std::function<void(Context&)>& adjust) {
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "Data" / "GameData");
+  {
+    std::ofstream out(dir.path() / "Data" / "GameData" / (table + ".csv"), std::ios::binary);
+    for (const std::string& l : lines) out << l << "\n";
+  }
+  Context ctx;
+  ctx.assetRoot = dir.path();
+  ctx.resolve = [&](std::string_view path) -> std::optional<std::filesystem::path> {
+    return dir.path() / (std::string(path) + ".csv");
+  };
+  if (adjust) adjust(ctx);
+  return ValidateTable(ctx, *FindTable(table));
 }
 
 }  // namespace tablecheck

@@ -84,6 +84,13 @@ const TableRules& RulesFor(std::string_view table);
 // Problems of one table's file under the asset root; empty when the file is sound.
 std::vector<std::string> ValidateTable(const Context& ctx, const TableShape& shape);
 
+// The lines of a shipped table file under the asset root.
+std::vector<std::string> ShippedLines(const std::filesystem::path& root, const std::string& table);
+// The problems the validator finds in `table` written as these lines into a fresh asset folder; `adjust` may
+// change the check's context (which sprites exist, for example).
+std::vector<std::string> ProblemsOfLines(const std::string& table, const std::vector<std::string>& lines,
+                                         const std::function<void(Context&)>& adjust = {});
+
 // Every look-up answered by an engine: its asset root, clip lists and (once the game is installed on it) the
 // registered sprites and templates.
 Context EngineContext(engine::Engine& eng);

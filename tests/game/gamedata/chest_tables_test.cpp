@@ -15,32 +15,14 @@
 
 namespace {
 
-std::vector<std::string> ShippedLines(const std::filesystem::path& root, const std::string& table) {
-  std::ifstream in(root / "Data" / "GameData" / (table + ".csv"), std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 std::vector<std::string> Problems(const std::string& table, const std::vector<std::string>& lines) {
-  testsupport::TempDir dir;
-  std::filesystem::create_directories(dir.path() / "Data" / "GameData");
-  {
-    std::ofstream out(dir.path() / "Data" / "GameData" / (table + ".csv"), std::ios::binary);
-    for (const std::string& l : lines) out << l << "\n";
-  }
-  tablecheck::Context ctx;
-  ctx.assetRoot = dir.path();
-  ctx.resolve = [&](std::string_view path) -> std::optional<std::filesystem::path> {
-    return dir.path() / (std::string(path) + ".csv");
-  };
-  return tablecheck::ValidateTable(ctx, *tablecheck::FindTable(table));
+  return tablecheck::ProblemsOfLines(table, lines);
 }
 
 class ChestTablesTest : public testsupport::EngineFixture {};
 
 TEST_F(ChestTablesTest, BrokenCopiesOfTheStarChestAreReported) {
-  const std::vector<std::string> shipped = ShippedLines(eng().assets().root(), "ConfigStarChest");
+  const std::vector<std::string> shipped = tablecheck::ShippedLines(eng().assets().root(), "ConfigStarChest");
   ASSERT_EQ(shipped.size(), 12u);
   ASSERT_TRUE(Problems("ConfigStarChest", shipped).empty());
   struct Case {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,27 +11,10 @@
 
 namespace {
 
-std::vector<std::string> ShippedLines(const std::filesystem::path& root, const std::string& table) {
-  std::ifstream in(root / "Data" / "GameData" / (table + ".csv"), std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 std::vector<std::string> Problems(const std::string& table, const std::vector<std::string>& lines) {
-  testsupport::TempDir dir;
-  std::filesystem::create_directories(dir.path() / "Data" / "GameData");
-  {
-    std::ofstream out(dir.path() / "Data" / "GameData" / (table + ".csv"), std::ios::binary);
-    for (const std::string& l : lines) out << l << "\n";
-  }
-  tablecheck::Context ctx;
-  ctx.assetRoot = dir.path();
-  ctx.resolve = [&](std::string_view path) -> std::optional<std::filesystem::path> {
-    return dir.path() / (std::string(path) + ".csv");
-  };
-  ctx.spriteExists = [](std::string_view path) { return path.starts_with("UI/MissionTalk/Rose/"); };
-  return tablecheck::ValidateTable(ctx, *tablecheck::FindTable(table));
+  return tablecheck::ProblemsOfLines(table, lines, [](tablecheck::Context& ctx) {
+    ctx.spriteExists = [](std::string_view path) { return path.starts_with("UI/MissionTalk/Rose/"); };
+  });
 }
 
 class StoryTablesTest : public testsupport::EngineFixture {};
@@ -60,9 +42,9 @@ TEST_F(StoryTablesTest, BrokenCopiesAreReported) {
       {"MapLevelPoint", 3, "A2,0,500,5950,0", "Data/GameData/MapLevelPoint.csv:4: column IsLevel \"0\""},
   };
   for (const std::string table : {"PlotTalk", "PlotExpression", "MapLevelPoint"})
-    EXPECT_TRUE(Problems(table, ShippedLines(eng().assets().root(), table)).empty()) << table;
+    EXPECT_TRUE(Problems(table, tablecheck::ShippedLines(eng().assets().root(), table)).empty()) << table;
   for (const Case& c : cases) {
-    std::vector<std::string> lines = ShippedLines(eng().assets().root(), c.table);
+    std::vector<std::string> lines = tablecheck::ShippedLines(eng().assets().root(), c.table);
     ASSERT_GT(lines.size(), c.line);
     lines[c.line] = c.row;
     bool found = false;
