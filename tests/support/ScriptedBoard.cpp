@@ -84,6 +84,23 @@ Grid Layer(const std::string& text, size_t rows, size_t cols, std::string (*code
 
 }  // namespace
 
+// B2: hit from beside, but not when the hit comes from a special. B3: never hit from beside.
+std::string TestGameTopTable() {
+  return "key,type,s_ResName,b_Ground,b_DownMatch,b_RemoveBySkill,b_RemoveByGroundSkill,b_SelectByC,s_NextLevel,"
+         "s_SoundName\n"
+         "string,int,string,string,string,string,string,string,string,string\n"
+         "A1,4,jelly_1,1,1,1,1,1,,\n"
+         "A2,2,jelly_2,1,1,1,1,1,A1,\n"
+         "A3,3,jelly_3,1,1,1,1,1,A2,\n"
+         "A4,1,jelly_4,1,1,1,1,1,A3,\n"
+         "B1,5,box_1,1,0,1,1,0,,\n"
+         "B2,7,box_2,1,0,1,0,0,,\n"
+         "B3,8,box_3,0,0,1,1,0,,\n"
+         "B4,9,box_4,1,0,1,1,0,,\n"
+         "B5,11,box_5,1,0,1,1,0,,\n"
+         "B,10,net,0,1,1,0,1,,\n";
+}
+
 std::string TestGameObjTable() {
   // key,id,s_ResName,s_EditResName,s_ResName2,b_Change,b_Drop,b_ByGroundRemove,b_RemoveByGroundSkill,
   // b_RemoveBySkill,i_Function,s_NextLevelKey,s_Anim,s_SoundName

@@ -50,6 +50,9 @@ struct TimelineEntry {
 // The piece table and floor table the board tests use (registered in place of the shipped ones).
 std::string TestGameObjTable();
 std::string TestGameFloorTable();
+// A cover table the layer and move-search tests register in place of the shipped one: each flag and each sound
+// group has a key of its own.
+std::string TestGameTopTable();
 
 class ScriptedBoardFixture : public FrameworkFixture {
  protected:

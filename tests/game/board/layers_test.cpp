@@ -20,27 +20,9 @@ namespace {
 
 using testsupport::BoardLayout;
 
-// Cover rows chosen so that each flag and each sound group has a key of its own.
-// B2: hit from beside, but not when the hit comes from a special. B3: never hit from beside.
-std::string TestGameTopTable() {
-  return "key,type,s_ResName,b_Ground,b_DownMatch,b_RemoveBySkill,b_RemoveByGroundSkill,b_SelectByC,s_NextLevel,"
-         "s_SoundName\n"
-         "string,int,string,string,string,string,string,string,string,string\n"
-         "A1,4,jelly_1,1,1,1,1,1,,\n"
-         "A2,2,jelly_2,1,1,1,1,1,A1,\n"
-         "A3,3,jelly_3,1,1,1,1,1,A2,\n"
-         "A4,1,jelly_4,1,1,1,1,1,A3,\n"
-         "B1,5,box_1,1,0,1,1,0,,\n"
-         "B2,7,box_2,1,0,1,0,0,,\n"
-         "B3,8,box_3,0,0,1,1,0,,\n"
-         "B4,9,box_4,1,0,1,1,0,,\n"
-         "B5,11,box_5,1,0,1,1,0,,\n"
-         "B,10,net,0,1,1,0,1,,\n";
-}
-
 class LayersTest : public testsupport::ScriptedBoardFixture {
  protected:
-  LayersTest() { eng().assets().RegisterText("Data/GameData/GameTop", TestGameTopTable()); }
+  LayersTest() { eng().assets().RegisterText("Data/GameData/GameTop", testsupport::TestGameTopTable()); }
 
   Top& TopAt(int r, int c) {
     Top* t = board().GetTop(r, c);

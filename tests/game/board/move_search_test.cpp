@@ -46,26 +46,10 @@ std::string Board(int rows, int cols, const std::map<std::pair<int, int>, std::s
   return out;
 }
 
-// Covers: A1 lets the piece under it match, B1 does not.
-std::string TopTable() {
-  return "key,type,s_ResName,b_Ground,b_DownMatch,b_RemoveBySkill,b_RemoveByGroundSkill,b_SelectByC,s_NextLevel,"
-         "s_SoundName\n"
-         "string,int,string,string,string,string,string,string,string,string\n"
-         "A1,4,jelly_1,1,1,1,1,1,,\n"
-         "A2,2,jelly_2,1,1,1,1,1,A1,\n"
-         "A3,3,jelly_3,1,1,1,1,1,A2,\n"
-         "A4,1,jelly_4,1,1,1,1,1,A3,\n"
-         "B1,5,box_1,1,0,1,1,0,,\n"
-         "B2,7,box_2,1,0,1,0,0,,\n"
-         "B3,8,box_3,0,0,1,1,0,,\n"
-         "B4,9,box_4,1,0,1,1,0,,\n"
-         "B5,11,box_5,1,0,1,1,0,,\n"
-         "B,10,net,0,1,1,0,1,,\n";
-}
-
 class MoveSearchTest : public testsupport::TurnLoopFixture {
  protected:
-  MoveSearchTest() { eng().assets().RegisterText("Data/GameData/GameTop", TopTable()); }
+  // Covers: A1 lets the piece under it match, B1 does not.
+  MoveSearchTest() { eng().assets().RegisterText("Data/GameData/GameTop", testsupport::TestGameTopTable()); }
 
   CandyGameManage& Start(const std::string& obj, const std::string& top = "") {
     BoardLayout layout;
