@@ -14,4 +14,13 @@ class GameGuideManage : public Singleton<GameGuideManage> {
   bool GridCanMove(int row, int col);
   // A guided swap was made.
   void CandyChange();
+  bool IsGuide() const { return isGuide; }
+  // Whether a tap on in-level booster button 4, 5 or 6 may select it.
+  bool UseProp(int propIndex);
+  // Whether the selected booster may act on this cell.
+  bool UseProp2(int row, int col);
+  // A single-cell, row or column booster starts acting on a cell.
+  void PropEnd();
+  // Whether the settings button may open its menu: exactly when no tutorial runs.
+  bool UseStting() const { return !isGuide; }
 };

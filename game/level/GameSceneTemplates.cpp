@@ -14,6 +14,7 @@
 #include "game/board_rules/NeighbourTrace.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/level/BuyMoveWindow.h"
+#include "game/level/BuyPropWindow.h"
 #include "game/level/ExitGameLianshengWindow.h"
 #include "game/level/ExitGameWindow.h"
 #include "game/level/GameScene.h"
@@ -34,6 +35,7 @@ void RegisterGameSceneTemplates(engine::Assets& assets) {
   RegisterReadyGoTemplates(assets);
   GameScene::RegisterTargetTemplates(assets);
   templates::RegisterPlainWindow<BuyMoveWindow>(assets, "BuyMoveWindow");
+  RegisterBuyPropWindowTemplate(assets);
   templates::RegisterPlainWindow<ExitGameWindow>(assets, "ExitGameWindow");
   templates::RegisterPlainWindow<ExitGameLianshengWindow>(assets, "ExitGameLianshengWindow");
 

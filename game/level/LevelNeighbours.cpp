@@ -41,3 +41,6 @@ void GameGuideManage::InitGuid() {
 }
 bool GameGuideManage::GridCanMove(int /*row*/, int /*col*/) { return true; }
 void GameGuideManage::CandyChange() { TraceNeighbourCall("GameGuideManage::CandyChange"); }
+bool GameGuideManage::UseProp(int /*propIndex*/) { return true; }
+bool GameGuideManage::UseProp2(int /*row*/, int /*col*/) { return true; }
+void GameGuideManage::PropEnd() { TraceNeighbourCall("GameGuideManage::PropEnd"); }
