@@ -165,7 +165,7 @@ std::string Usage() {
          "              [--press LevelSceneBtn.HANDLER | --press WINDOW.HANDLER]... [--story A1*A2]\n"
          "              [--alt-map chunk|slice]\n"
          "              [--level N [--policy hint|rand] [--streak S] [--boosters 1,2,3] [--record FILE]\n"
-         "               | --replay FILE] | --help\n"
+         "               | --replay FILE] [--skip-bonus] | --help\n"
          "  --frames N           run N frames (at 60 frames a second) and quit; N from 0 to " +
          std::to_string(kMaxFrames) +
          " (one day)\n"
@@ -207,6 +207,8 @@ std::string Usage() {
          "  --boosters 1,2,3     with --level: those pre-level boosters owned and selected (default none)\n"
          "  --record FILE        write the run's record (level, seed, policy, data hash, build, each move)\n"
          "  --replay FILE        play a recorded run again and compare each move's board with the record\n"
+         "  --skip-bonus         with --level or --replay: once the level is won, tap the bonus phase's skip\n"
+         "                       button when it shows\n"
          "  --help               print this and quit\n";
 }
 
@@ -228,6 +230,8 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       o.development = true;
     } else if (a == "--fixed-step") {
       o.fixedStep = true;
+    } else if (a == "--skip-bonus") {
+      o.skipBonus = true;
     } else if (a == "--accept-privacy") {
       o.acceptPrivacy = true;
     } else if (!takesValue) {
@@ -315,6 +319,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         "--seed and --record");
   if (!plays && (o.policyGiven || !o.recordPath.empty()))
     return refuse(std::string(o.policyGiven ? "--policy" : "--record") + " plays a level: give --level N too");
+  if (o.skipBonus && !plays) return refuse("--skip-bonus plays a level: give --level N or --replay FILE too");
   if ((o.streak != 0 || !o.boosters.empty()) && !o.level)
     return refuse("--streak and --boosters set up a --level play: give --level N (a replay takes its record's start)");
   if ((o.streak != 0 || !o.boosters.empty()) && !o.recordPath.empty())

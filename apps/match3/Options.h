@@ -46,6 +46,8 @@ struct Options {
   std::vector<int> boosters;
   std::string recordPath;
   std::string replayPath;
+  // --skip-bonus: with --level or --replay, the bot taps the win's skip button when it shows.
+  bool skipBonus = false;
 };
 
 // What a command line asks for: run with `options`, or stop at once with `exitCode`. The texts are printed
