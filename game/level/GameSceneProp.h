@@ -9,6 +9,8 @@ class GameSceneProp : public engine::Component {
   static GameSceneProp* Instance();
   bool selectProp = false;
   void UseProp();
+  // Shows or hides the developer panel's debug object.
+  void SetDebug(bool isShow);
   void OnCreate() override;
   bool WantsUpdate() const override { return false; }
 };

@@ -17,6 +17,9 @@ void GameSceneSetting::OnCreate() { StaticInstance<GameSceneSetting>::Set(this);
 GameSceneProp* GameSceneProp::Instance() { return StaticInstance<GameSceneProp>::Get(); }
 void GameSceneProp::OnCreate() { StaticInstance<GameSceneProp>::Set(this); }
 void GameSceneProp::UseProp() { TraceNeighbourCall("GameSceneProp::UseProp"); }
+void GameSceneProp::SetDebug(bool isShow) {
+  TraceNeighbourCall(std::string("GameSceneProp::SetDebug ") + (isShow ? "true" : "false"));
+}
 
 GameSceneFX* GameSceneFX::Instance() { return StaticInstance<GameSceneFX>::Get(); }
 void GameSceneFX::OnCreate() { StaticInstance<GameSceneFX>::Set(this); }

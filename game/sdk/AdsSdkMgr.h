@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/Object.h"
@@ -41,6 +42,9 @@ class AdsSdkMgr : public engine::Component {
   void ShowInterstitial(EMAdLocaltion location);
   // The interstitials shown, in order.
   const std::vector<EMAdLocaltion>& Interstitials() const { return interstitials_; }
+  // A failing network (tests): from now on ShowInterstitial throws std::runtime_error with this message; an
+  // empty message stops it.
+  void FailInterstitials(std::string message) { interstitialFailure_ = std::move(message); }
 
   void OnCreate() override;
   bool WantsUpdate() const override { return false; }
@@ -50,5 +54,6 @@ class AdsSdkMgr : public engine::Component {
 
   std::deque<bool> answers_;
   std::vector<EMAdLocaltion> interstitials_;
+  std::string interstitialFailure_;
   engine::SequenceHandle video_;
 };
