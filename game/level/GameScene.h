@@ -183,6 +183,16 @@ class GameScene : public engine::Component {
   // s3.
   static float ScoreFill(int score, int s1, int s2, int s3);
 
+  // --- developer panel (GameSceneDebug.cpp; defined in developer builds only) ---
+  // Back to the map.
+  void OnClickBack();
+  // Flips the board's free-swap mode.
+  void OnClickDebug();
+  // The normal win, then the panel hides.
+  void OnClickWin();
+  // The normal out-of-moves path, then the panel hides.
+  void OnClickLose();
+
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;

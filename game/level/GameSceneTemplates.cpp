@@ -18,6 +18,7 @@
 #include "game/level/ExitGameLianshengWindow.h"
 #include "game/level/ExitGameWindow.h"
 #include "game/level/GameScene.h"
+#include "game/level/GameSceneParts.h"
 #include "game/level/ReadyGoWindow.h"
 
 void BuyMoveWindow::OnOpen() { TraceNeighbourCall("BuyMoveWindow::OnOpen"); }
@@ -34,6 +35,7 @@ void RegisterGameSceneTemplates(engine::Assets& assets) {
   // The intro, the flying target icon and the target sprites.
   RegisterReadyGoTemplates(assets);
   GameScene::RegisterTargetTemplates(assets);
+  RegisterGameScenePartTemplates(assets);
   templates::RegisterPlainWindow<BuyMoveWindow>(assets, "BuyMoveWindow");
   RegisterBuyPropWindowTemplate(assets);
   templates::RegisterPlainWindow<ExitGameWindow>(assets, "ExitGameWindow");

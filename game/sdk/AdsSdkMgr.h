@@ -22,6 +22,9 @@ class AdsSdkMgr : public engine::Component {
   // Interstitials are due from the level to play above this one.
   static constexpr int kInterstitialAboveLevel = 8;
 
+  // The tip to show (ShowFailTip).
+  enum class EMBillboardState { success = 0, loading = 1, loadfail = 2 };
+
   // The placement of the latest request.
   EMAdLocaltion ADLocaltion = EMAdLocaltion::none;
 
@@ -41,6 +44,10 @@ class AdsSdkMgr : public engine::Component {
   void ShowInterstitial(EMAdLocaltion location);
   // The interstitials shown, in order.
   const std::vector<EMAdLocaltion>& Interstitials() const { return interstitials_; }
+
+  // Shows the tip in the current scene's toast, when it has one: without network "No network connection.",
+  // else "AD is loading..." or "Fail to load Ads,Please try again."; none for success.
+  static void ShowFailTip(EMBillboardState state);
 
   void OnCreate() override;
   bool WantsUpdate() const override { return false; }
