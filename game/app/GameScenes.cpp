@@ -10,6 +10,7 @@
 #include "game/board/BoardTemplates.h"
 #include "game/board/GameManage.h"
 #include "game/level/GameScene.h"
+#include "game/level/GameSceneParts.h"
 #include "game/level/GameSceneTemplates.h"
 #include "game/map/LevelScene.h"
 #include "game/map/LevelSceneLayout.h"
@@ -33,6 +34,7 @@ void BuildGameScene(engine::Engine& eng) {
   engine::GameObject& canvas = templates::SceneCanvas(eng, "Canvas");
   GameScene& scene = eng.CreateObject("GameScene").AddComponent<GameScene>();
   BuildGameSceneHud(eng, canvas, scene);
+  BuildGameSceneParts(eng, canvas);
   templates::Button(eng, canvas.transform(), "Btn_Back", "Map", {-250, 560}, {180, 90},
                     [] { GameEntry::ChangeScene(ApplicationManager::LevelScene); });
 }

@@ -205,6 +205,15 @@ class GameScene : public engine::Component {
   // The settle check and the settle loop give up after this long (a board that never rests still ends).
   static constexpr double kWinSettleCap = 30;
   std::vector<Candy*> randomCandyList;  // scratch of GetWinRandomCandy, empty between calls
+  // --- developer panel (GameSceneDebug.cpp; defined in developer builds only) ---
+  // Back to the map.
+  void OnClickBack();
+  // Flips the board's free-swap mode.
+  void OnClickDebug();
+  // The normal win, then the panel hides.
+  void OnClickWin();
+  // The normal out-of-moves path, then the panel hides.
+  void OnClickLose();
 
   void OnCreate() override;
   void OnStart() override;

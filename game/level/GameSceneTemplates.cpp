@@ -18,6 +18,7 @@
 #include "game/level/ExitGameLianshengWindow.h"
 #include "game/level/ExitGameWindow.h"
 #include "game/level/GameScene.h"
+#include "game/level/GameSceneParts.h"
 #include "game/level/ReadyGoWindow.h"
 
 void BuyMoveWindow::OnOpen() { TraceNeighbourCall("BuyMoveWindow::OnOpen"); }
@@ -36,6 +37,7 @@ void RegisterGameSceneTemplates(engine::Assets& assets) {
   GameScene::RegisterTargetTemplates(assets);
   // The celebration, the win window and the bonus phase's effect.
   GameScene::RegisterWinTemplates(assets);
+  RegisterGameScenePartTemplates(assets);
   templates::RegisterPlainWindow<BuyMoveWindow>(assets, "BuyMoveWindow");
   RegisterBuyPropWindowTemplate(assets);
   templates::RegisterPlainWindow<ExitGameWindow>(assets, "ExitGameWindow");

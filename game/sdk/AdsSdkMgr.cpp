@@ -1,8 +1,10 @@
 #include "game/sdk/AdsSdkMgr.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "engine/Application.h"
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/framework/core/EngineLocal.h"
@@ -11,6 +13,7 @@
 #include "game/gamedata/UserData.h"
 #include "game/level/GameScene.h"
 #include "game/level/WinWindow.h"
+#include "game/level/GameTopTip.h"
 #include "game/meta/RewardManager.h"
 #include "game/meta/TreasureChestWindow.h"
 
@@ -92,4 +95,16 @@ void AdsSdkMgr::ShowInterstitial(EMAdLocaltion location) {
   UserData& user = UserData::Instance();
   if (user.GetUserSelectLevel() <= kInterstitialAboveLevel || user.GetNoADS()) return;
   interstitials_.push_back(location);
+}
+
+void AdsSdkMgr::ShowFailTip(EMBillboardState state) {
+  std::string text;
+  if (engine::Current().app().reachability == engine::NetworkReachability::NotReachable)
+    text = "No network connection.";
+  else if (state == EMBillboardState::loading)
+    text = "AD is loading...";
+  else if (state == EMBillboardState::loadfail)
+    text = "Fail to load Ads,Please try again.";
+  if (text.empty()) return;
+  if (GameTopTip* tip = GameTopTip::Find()) tip->Tip(text);
 }
