@@ -9,6 +9,7 @@
 #include "game/app/TransitionManager.h"
 #include "game/board/BoardTemplates.h"
 #include "game/board/GameManage.h"
+#include "game/level/GameGuide.h"
 #include "game/level/GameScene.h"
 #include "game/level/GameSceneTemplates.h"
 #include "game/map/LevelScene.h"
@@ -33,6 +34,7 @@ void BuildGameScene(engine::Engine& eng) {
   engine::GameObject& canvas = templates::SceneCanvas(eng, "Canvas");
   GameScene& scene = eng.CreateObject("GameScene").AddComponent<GameScene>();
   BuildGameSceneHud(eng, canvas, scene);
+  BuildGameGuide(eng, canvas, scene);
   templates::Button(eng, canvas.transform(), "Btn_Back", "Map", {-250, 560}, {180, 90},
                     [] { GameEntry::ChangeScene(ApplicationManager::LevelScene); });
 }
@@ -56,6 +58,7 @@ void RegisterGameScenes(engine::Engine& eng) {
   eng.RegisterScene(ApplicationManager::LevelScene, &BuildLevelScene);
   eng.RegisterScene(ApplicationManager::GameScene, &BuildGameScene);
   RegisterGameSceneTemplates(eng.assets());
+  RegisterGameGuideTemplates(eng.assets());
 }
 
 void RegisterSceneFlowTemplates(engine::Assets& assets) {

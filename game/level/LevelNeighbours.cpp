@@ -4,8 +4,6 @@
 
 #include "game/board_rules/NeighbourTrace.h"
 #include "game/framework/core/EngineLocal.h"
-#include "game/level/GameGuideManage.h"
-#include "game/level/GameScene.h"
 #include "game/level/GameSceneFX.h"
 #include "game/level/GameSceneProp.h"
 #include "game/level/GameSceneRole.h"
@@ -32,15 +30,3 @@ void GameSceneRole::OnCreate() { StaticInstance<GameSceneRole>::Set(this); }
 void GameSceneRole::PlayAnim(const std::string& name, const std::string& oldName) {
   TraceNeighbourCall("GameSceneRole::PlayAnim " + name + " " + oldName);
 }
-
-void GameGuideManage::InitGuidData() { TraceNeighbourCall("GameGuideManage::InitGuidData"); }
-// No level has tutorial steps yet: the level's props start at once.
-void GameGuideManage::InitGuid() {
-  TraceNeighbourCall("GameGuideManage::InitGuid");
-  if (GameScene* scene = GameScene::Instance()) scene->InitProp();
-}
-bool GameGuideManage::GridCanMove(int /*row*/, int /*col*/) { return true; }
-void GameGuideManage::CandyChange() { TraceNeighbourCall("GameGuideManage::CandyChange"); }
-bool GameGuideManage::UseProp(int /*propIndex*/) { return true; }
-bool GameGuideManage::UseProp2(int /*row*/, int /*col*/) { return true; }
-void GameGuideManage::PropEnd() { TraceNeighbourCall("GameGuideManage::PropEnd"); }
