@@ -13,6 +13,7 @@
 #include "game/app/GameIdentity.h"
 #include "game/app/GameSetup.h"
 #include "game/app/MainScene.h"
+#include "game/app/HeadlessGuide.h"
 #include "game/board/Candy.h"
 #include "game/board/CandyChange.h"
 #include "game/board/CandyGameManage.h"
@@ -263,9 +264,15 @@ void LevelBot::AfterFrame() {
   }
   if (targetDone) return;  // the last icons are still flying to the counter
   if (scene.isLose || LevelManage::Instance().iMove <= 0) return Finish(PlayResult::Lose, "out of moves");
+  // A guide step is followed first (HeadlessGuide.h): its swap is the move, its other actions take the rest.
+  std::optional<GuideSwap> guided;
+  if (const GuideFollow follow = FollowGuide(guided); follow == GuideFollow::Wait || follow == GuideFollow::Acted)
+    return;
   CandyGameManage& loop = *CandyGameManage::InstanceManage();
   PlayMove move;
-  if (replay_) {
+  if (guided && !replay_) {
+    move = {0, guided->row, guided->col, guided->dir};
+  } else if (replay_) {
     if (replay_->empty()) return Finish(PlayResult::Hang, "the recorded moves ran out");
     if (static_cast<int64_t>(eng_.clock().frameCount()) < replay_->front().frame) return;
     move = replay_->front();
