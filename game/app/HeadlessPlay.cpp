@@ -5,11 +5,13 @@
 
 #include "engine/Camera.h"
 #include "engine/Input.h"
+#include "game/app/WindowPresses.h"
 #include "game/board/Candy.h"
 #include "game/board/CandyChange.h"
 #include "game/board/CandyGameManage.h"
 #include "game/board/LevelManage.h"
 #include "game/framework/tables/DataManage.h"
+#include "game/framework/ui/UIManager.h"
 #include "game/gamedata/UserData.h"
 #include "game/level/GameScene.h"
 
@@ -230,7 +232,7 @@ void LevelBot::AfterFrame() {
   }
   if (scene.isWin) return Finish(PlayResult::Win, "target complete");
   if (targetDone) return;  // the last icons are still flying to the counter
-  if (scene.isLose || LevelManage::Instance().iMove <= 0) return Finish(PlayResult::Lose, "out of moves");
+  if (scene.isLose || LevelManage::Instance().iMove <= 0) return RefuseMoves(scene.isLose);
   CandyGameManage& loop = *CandyGameManage::InstanceManage();
   PlayMove move;
   if (replay_) {
@@ -259,4 +261,15 @@ void LevelBot::AfterFrame() {
   moved_ = true;
   quiet_ = 0;
   sinceMove_ = 0;
+}
+
+void LevelBot::RefuseMoves(bool lost) {
+  // Lost once the retry window has opened (after UserData::GameLose).
+  if (lost && UIManager::GetUI("RePlayWindow")) return Finish(PlayResult::Lose, "out of moves");
+  // The out-of-moves offer closed without buying; with a win streak the first tap only shows the warning.
+  if (!lost)
+    if (const WindowPress* close = FindWindowPress("BuyMoveWindow.OnClickClose")) TapWindowPress(*close);
+  if (sinceMove_ > kSettleCapFrames)
+    Finish(PlayResult::Hang,
+           "out of moves, and no retry window within " + std::to_string(kSettleCapFrames) + " frames");
 }

@@ -75,6 +75,9 @@ class LevelBot {
   void AfterSettledMove();
   std::optional<PlayMove> Pick();
   bool Drag(const PlayMove& move);
+  // Out of moves: refuses the offer (closes its window unbought) and reports the loss once the retry window
+  // is open.
+  void RefuseMoves(bool lost);
 
   engine::Engine& eng_;
   PlayPolicy policy_;

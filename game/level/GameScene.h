@@ -183,6 +183,12 @@ class GameScene : public engine::Component {
   // s3.
   static float ScoreFill(int score, int s1, int s2, int s3);
 
+  // --- the level's loss (GameSceneLose.cpp) ---
+  // Loses the level once: isLose set, the play gate shut, the interstitial (InterstitialFail for `fail`,
+  // InterstitialQuit for a quit), UserData::GameLose, the retry window, the moves used and the level line of
+  // that state. False, and nothing done, once the level is won or lost.
+  bool GameLose(EMLevelState state);
+
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
