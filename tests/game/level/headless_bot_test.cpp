@@ -87,7 +87,9 @@ TEST_F(HeadlessBotTest, OutOfMovesItClosesTheOfferUnboughtAndLosesWhenTheRetryWi
       Step();
       offered |= UIManager::GetUI("BuyMoveWindow") != nullptr;
       lose.AfterFrame();
-      if (lose.result() == PlayResult::None) EXPECT_FALSE(UIManager::GetUI("RePlayWindow"));
+      if (lose.result() == PlayResult::None) {
+        EXPECT_FALSE(UIManager::GetUI("RePlayWindow"));
+      }
     }
     EXPECT_TRUE(offered);
     EXPECT_EQ(lose.result(), PlayResult::Lose);
