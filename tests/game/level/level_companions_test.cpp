@@ -106,8 +106,13 @@ TEST_F(LevelCompanionsTest, TheBannerPicksItsWordByStepsStaysItsTimeAndDropsASec
       Step();
       const float y = banner.anchoredPosition().y;
       const double t = eng().clock().time() - t0;
-      if (t < 0.15) EXPECT_LT(y, 0) << t;
-      if (t > 0.31 && y > high) high = y, highAt = static_cast<float>(t);
+      if (t < 0.15) {
+        EXPECT_LT(y, 0) << t;
+      }
+      if (t > 0.31 && y > high) {
+        high = y;
+        highAt = static_cast<float>(t);
+      }
       if (t > 0.42) low = std::min(low, y);
     }
     EXPECT_GT(high, 9.5f);
