@@ -9,6 +9,7 @@
 #include "game/app/TransitionManager.h"
 #include "game/board/BoardTemplates.h"
 #include "game/board/GameManage.h"
+#include "game/level/GameGuide.h"
 #include "game/level/GameScene.h"
 #include "game/level/GameSceneParts.h"
 #include "game/level/GameSceneTemplates.h"
@@ -35,6 +36,7 @@ void BuildGameScene(engine::Engine& eng) {
   GameScene& scene = eng.CreateObject("GameScene").AddComponent<GameScene>();
   BuildGameSceneHud(eng, canvas, scene);
   BuildGameSceneParts(eng, canvas);
+  BuildGameGuide(eng, canvas, scene);
   templates::Button(eng, canvas.transform(), "Btn_Back", "Map", {-250, 560}, {180, 90},
                     [] { GameEntry::ChangeScene(ApplicationManager::LevelScene); });
 }
@@ -58,6 +60,7 @@ void RegisterGameScenes(engine::Engine& eng) {
   eng.RegisterScene(ApplicationManager::LevelScene, &BuildLevelScene);
   eng.RegisterScene(ApplicationManager::GameScene, &BuildGameScene);
   RegisterGameSceneTemplates(eng.assets());
+  RegisterGameGuideTemplates(eng.assets());
 }
 
 void RegisterSceneFlowTemplates(engine::Assets& assets) {

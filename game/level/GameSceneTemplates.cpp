@@ -35,6 +35,8 @@ void RegisterGameSceneTemplates(engine::Assets& assets) {
   // The intro, the flying target icon and the target sprites.
   RegisterReadyGoTemplates(assets);
   GameScene::RegisterTargetTemplates(assets);
+  // The celebration, the win window and the bonus phase's effect.
+  GameScene::RegisterWinTemplates(assets);
   RegisterGameScenePartTemplates(assets);
   templates::RegisterPlainWindow<BuyMoveWindow>(assets, "BuyMoveWindow");
   RegisterBuyPropWindowTemplate(assets);
@@ -100,5 +102,8 @@ void BuildGameSceneHud(engine::Engine& eng, engine::GameObject& canvas, GameScen
     on.SetActive(false);
   }
 
-  scene.WinContinueBtn = &templates::Button(eng, root, "WinContinueBtn", "Skip", {0, -500}, {260, 90}, [] {});
+  engine::Handle<GameScene> self(&scene);
+  scene.WinContinueBtn = &templates::Button(eng, root, "WinContinueBtn", "Skip", {0, -500}, {260, 90}, [self] {
+    if (GameScene* s = self.get()) s->WinContinue();
+  });
 }

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/Object.h"
@@ -44,6 +45,9 @@ class AdsSdkMgr : public engine::Component {
   void ShowInterstitial(EMAdLocaltion location);
   // The interstitials shown, in order.
   const std::vector<EMAdLocaltion>& Interstitials() const { return interstitials_; }
+  // A failing network (tests): from now on ShowInterstitial throws std::runtime_error with this message; an
+  // empty message stops it.
+  void FailInterstitials(std::string message) { interstitialFailure_ = std::move(message); }
 
   // Shows the tip in the current scene's toast, when it has one: without network "No network connection.",
   // else "AD is loading..." or "Fail to load Ads,Please try again."; none for success.
@@ -57,5 +61,6 @@ class AdsSdkMgr : public engine::Component {
 
   std::deque<bool> answers_;
   std::vector<EMAdLocaltion> interstitials_;
+  std::string interstitialFailure_;
   engine::SequenceHandle video_;
 };

@@ -315,10 +315,16 @@ TEST_F(LevelCompanionsTest, TheSettingsFanOpensAndClosesOnItsTimesAndIgnoresTaps
 TEST_F(LevelCompanionsTest, TheSettingsButtonIsRefusedInAGuideWithABoosterSelectedAndOnceWon) {
   Play();
   GameSceneSetting& s = setting();
-  GameGuideManage::Instance().isGuide = true;
+  // A current tutorial step.
+  GameGuideManage& guide = GameGuideManage::Instance();
+  guide.guideList = {GuideData{}};
+  guide.iStep = 1;
+  guide.isGuide = true;
+  ASSERT_NE(guide.Current(), nullptr);
   s.ClickSetting();
   EXPECT_FALSE(s.isShowSetting);
-  GameGuideManage::Instance().isGuide = false;
+  guide.guideList.clear();
+  guide.isGuide = false;
   GameSceneProp::Instance()->selectProp = true;
   s.ClickSetting();
   EXPECT_FALSE(s.isShowSetting);
