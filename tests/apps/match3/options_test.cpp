@@ -93,6 +93,17 @@ TEST(CommandLine, BadValuesAndUnknownOptionsExitTwoWithOneLineNamingTheOptionAnd
       {Split("--skip-bonus"), "--skip-bonus plays a level: give --level N or --replay FILE too"},
       {Split("--level 3 --streak 2 --record r.txt"),
        "--record keeps no win streak or boosters: leave out --streak and --boosters to record a run"},
+      {Split("--summary"),
+       "--summary, --seeds, --fast-player and --level-file set up a --level play: give --level N too"},
+      {Split("--level 3 --seeds 1-4"), "--seeds plays one seed after another: give --summary too"},
+      {Split("--level 3 --summary --seeds 4-1"),
+       "--seeds takes a range of seeds A-B, A <= B, each from 0 to 4294967295, not \"4-1\""},
+      {Split("--level 3 --summary --seeds 4"),
+       "--seeds takes a range of seeds A-B, A <= B, each from 0 to 4294967295, not \"4\""},
+      {Split("--level 3 --summary --seeds 1-2 --seed 1"), "--seeds and --seed take one or the other, not both"},
+      {Split("--level 3 --summary --record r.txt"), "--summary prints figures, not records: leave out --record"},
+      {Split("--level 3 --fast-player --record r.txt"),
+       "--record keeps neither --fast-player nor --level-file: leave them out to record a run"},
       {Split("--replay run.txt --seed 4"),
        "--replay takes the level, seed and policy from its record; give it without --level, --policy, --seed and "
        "--record"},
@@ -191,6 +202,13 @@ TEST(CommandLine, GoodValuesAreTakenAsGiven) {
   const match3app::CommandLine skip = ParseCommandLine(Split("--replay run.txt --skip-bonus"));
   ASSERT_TRUE(skip.options) << skip.err;
   EXPECT_TRUE(skip.options->skipBonus);
+  const match3app::CommandLine batch =
+      ParseCommandLine(Split("--level 7 --summary --seeds 3-4294967295 --fast-player --level-file lv.json"));
+  ASSERT_TRUE(batch.options) << batch.err;
+  EXPECT_TRUE(batch.options->summary);
+  EXPECT_EQ(batch.options->seeds, (std::pair<uint32_t, uint32_t>{3, 4294967295u}));
+  EXPECT_TRUE(batch.options->fastPlayer);
+  EXPECT_EQ(batch.options->levelFile, "lv.json");
 }
 
 class DataFolder : public ::testing::Test {
