@@ -205,6 +205,20 @@ class GameScene : public engine::Component {
   // The settle check and the settle loop give up after this long (a board that never rests still ends).
   static constexpr double kWinSettleCap = 30;
   std::vector<Candy*> randomCandyList;  // scratch of GetWinRandomCandy, empty between calls
+  // --- developer panel (GameSceneDebug.cpp; defined in developer builds only) ---
+  // Back to the map.
+  void OnClickBack();
+  // Flips the board's free-swap mode.
+  void OnClickDebug();
+  // The normal win, then the panel hides.
+  void OnClickWin();
+  // The normal out-of-moves path, then the panel hides.
+  void OnClickLose();
+  // --- the level's loss (GameSceneLose.cpp) ---
+  // Loses the level once: isLose set, the play gate shut, the interstitial (InterstitialFail for `fail`,
+  // InterstitialQuit for a quit), UserData::GameLose, the retry window, the moves used and the level line of
+  // that state. False, and nothing done, once the level is won or lost.
+  bool GameLose(EMLevelState state);
 
   void OnCreate() override;
   void OnStart() override;

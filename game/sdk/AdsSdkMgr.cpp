@@ -1,8 +1,10 @@
 #include "game/sdk/AdsSdkMgr.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "engine/Application.h"
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/framework/core/EngineLocal.h"
@@ -11,6 +13,8 @@
 #include "game/gamedata/UserData.h"
 #include "game/level/GameScene.h"
 #include "game/level/WinWindow.h"
+#include "game/level/GameTopTip.h"
+#include "game/level/PlayWindow.h"
 #include "game/meta/RewardManager.h"
 #include "game/meta/TreasureChestWindow.h"
 
@@ -41,6 +45,12 @@ const std::map<EMAdLocaltion, AdsSdkMgr::Payout>& AdsSdkMgr::Payouts() {
     t[EMAdLocaltion::gameads] = [] {
       if (GameScene* scene = GameScene::Instance()) scene->ADSRewardCallBack();
     };
+    // Five more moves; the day's count only for a payout that bought them.
+    t[EMAdLocaltion::buymoves] = [] {
+      if (RewardManager::BuyMoveAD()) UserData::Instance().AddBuyMoveADNum();
+    };
+    t[EMAdLocaltion::playgamebooster] = [] { LevelStartWindow::ADReward(false); };
+    t[EMAdLocaltion::rePlaygamebooster] = [] { LevelStartWindow::ADReward(true); };
     for (EMAdLocaltion chest : {EMAdLocaltion::chest1, EMAdLocaltion::chest2})
       t[chest] = [] {
         if (TreasureChestWindow* window = TreasureChestWindow::Instance()) window->VideoCallBack();
@@ -92,4 +102,16 @@ void AdsSdkMgr::ShowInterstitial(EMAdLocaltion location) {
   UserData& user = UserData::Instance();
   if (user.GetUserSelectLevel() <= kInterstitialAboveLevel || user.GetNoADS()) return;
   interstitials_.push_back(location);
+}
+
+void AdsSdkMgr::ShowFailTip(EMBillboardState state) {
+  std::string text;
+  if (engine::Current().app().reachability == engine::NetworkReachability::NotReachable)
+    text = "No network connection.";
+  else if (state == EMBillboardState::loading)
+    text = "AD is loading...";
+  else if (state == EMBillboardState::loadfail)
+    text = "Fail to load Ads,Please try again.";
+  if (text.empty()) return;
+  if (GameTopTip* tip = GameTopTip::Find()) tip->Tip(text);
 }

@@ -23,6 +23,9 @@ class AdsSdkMgr : public engine::Component {
   // Interstitials are due from the level to play above this one.
   static constexpr int kInterstitialAboveLevel = 8;
 
+  // The tip to show (ShowFailTip).
+  enum class EMBillboardState { success = 0, loading = 1, loadfail = 2 };
+
   // The placement of the latest request.
   EMAdLocaltion ADLocaltion = EMAdLocaltion::none;
 
@@ -45,6 +48,10 @@ class AdsSdkMgr : public engine::Component {
   // A failing network (tests): from now on ShowInterstitial throws std::runtime_error with this message; an
   // empty message stops it.
   void FailInterstitials(std::string message) { interstitialFailure_ = std::move(message); }
+
+  // Shows the tip in the current scene's toast, when it has one: without network "No network connection.",
+  // else "AD is loading..." or "Fail to load Ads,Please try again."; none for success.
+  static void ShowFailTip(EMBillboardState state);
 
   void OnCreate() override;
   bool WantsUpdate() const override { return false; }
