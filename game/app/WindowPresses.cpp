@@ -3,6 +3,7 @@
 #include "game/framework/ui/ButtonAnimation.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/framework/ui/UIStackManager.h"
+#include "game/level/WinWindow.h"
 #include "game/map/LevelScene.h"
 #include "game/meta/ADSWindow.h"
 #include "game/meta/BuyLivesWindow.h"
@@ -65,6 +66,17 @@ bool ChestBusy(UIWindowBase& window) {
   if (!w) return false;
   const AdsSdkMgr* ads = AdsSdkMgr::Instance();
   return (w->clickOpen && !w->playEnd) || w->isShowEnd || (w->isADEnd && ads && ads->IsPlayingVideo());
+}
+
+// The win window while its stars play (its buttons are ignored until then); its close also waits for the
+// reward's flight.
+bool WinBusy(UIWindowBase& window) {
+  auto* w = dynamic_cast<WinWindow*>(&window);
+  return w && !w->initEnd;
+}
+bool WinCloseBusy(UIWindowBase& window) {
+  auto* w = dynamic_cast<WinWindow*>(&window);
+  return w && (!w->initEnd || w->isShowProp);
 }
 
 // Shop rows are pressed by their key ("ShopGold.gold1"): the row of that kind and key in the open shop
@@ -157,6 +169,9 @@ const std::vector<WindowPress>& WindowPresses() {
       {"BuyPropWindow", "BuyProp3", &Child<kBuy3>},
       {"BuyPropWindow", "BuyProp9", &Child<kBuy9>},
       {"BuyPropWindow", "OnClickClose", &Child<kClose>},
+      {"WinWindow", "OnClickPlay", &Member<WinWindow, &WinWindow::playBtn>, &WinBusy},
+      {"WinWindow", "OnClickClose", &Member<WinWindow, &WinWindow::closeBtn>, &WinCloseBusy},
+      {"WinWindow", "OnClickAD", &Member<WinWindow, &WinWindow::adBtn>, &WinBusy},
   };
   static const std::vector<WindowPress> withRows = [] {
     std::vector<WindowPress> all = table;

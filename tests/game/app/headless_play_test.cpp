@@ -30,7 +30,8 @@ std::string ShippedLevel(int level) {
 }
 
 // Pinned plays: a change that alters any game result for a seed (a faster loop, a new policy) shows here.
-// Update a line only for a change of the game's rules, data or the bot's end checks, and say so.
+// Update a line only for a change of the game's rules, data or the bot's end checks, and say so. (A win ends
+// when the win window opens: its score and stars are the final ones, after the bonus phase.)
 TEST(HeadlessPlayTest, PinnedSeedsPlayAsRecorded) {
   struct Case {
     int level;
