@@ -77,7 +77,17 @@ void FloorObj::ShowChuanSongMen() {
 }
 
 bool FloorObj::Flag(GameFloorType column) const {
-  return DataGameFloor::Instance().GetContentByKeyAndType(key, column) == "Y";
+  if (flagsKey_ != key) {
+    flagsKey_ = key;
+    flagsKnown_ = flags_ = 0;
+  }
+  const unsigned bit = 1u << static_cast<unsigned>(column);
+  if (!(flagsKnown_ & bit)) {
+    const bool yes = DataGameFloor::Instance().GetContentByKeyAndType(key, column) == "Y";
+    flagsKnown_ |= bit;
+    if (yes) flags_ |= bit;
+  }
+  return (flags_ & bit) != 0;
 }
 
 bool FloorObj::IsNull() { return Flag(GameFloorType::isnull); }

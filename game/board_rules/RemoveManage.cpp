@@ -22,7 +22,32 @@ void EachCandy(GameManage& board, F&& f) {
       if (Candy* candy = board.GetCandy(r, c)) f(*candy);
 }
 
+// Pieces after `x` in one direction that a line through it would take in, as Candy::Run counts them; at most 2.
+int RunOf(GameManage& board, const Candy& x, int dr, int dc) {
+  int n = 0;
+  for (int r = x.row + dr, c = x.col + dc; n < 2; r += dr, c += dc, ++n) {
+    Candy* o = board.GetCandy(r, c);
+    if (!o || o->candyType != x.candyType || !board.GetFloor(r, c) || !o->GetIsNone() || !o->isCanMatchRemove()) break;
+  }
+  return n;
+}
+
 }  // namespace
+
+// Whether the scan of CheckRemove can mark anything: some idle piece it groups (type 5 or below) stands in a
+// line of three or at the corner of a 2x2 square. Without one, every group's check ends with fewer than three
+// pieces listed and changes nothing, so the scan is skipped: a board at rest is scanned this way every frame.
+bool RemoveManage::AnyMatchToCheck(GameManage& board) {
+  for (int r = 0; r < board.CandyObjArray.rows(); ++r)
+    for (int c = 0; c < board.CandyObjArray.cols(); ++c) {
+      Candy* x = board.GetCandy(r, c);
+      if (!x || !x->GetIsNone() || x->candyType > 5 || !x->isCanMatchRemove()) continue;
+      const int across = RunOf(board, *x, 0, -1) + RunOf(board, *x, 0, 1);
+      const int down = RunOf(board, *x, 1, 0) + RunOf(board, *x, -1, 0);
+      if (across >= 2 || down >= 2 || (across >= 1 && down >= 1 && CheckF(*x))) return true;
+    }
+  return false;
+}
 
 void RemoveManage::CheckObj(Candy& mCanady, bool automatic) {
   TraceNeighbourCall("RemoveManage::CheckObj");
@@ -172,9 +197,10 @@ void RemoveManage::CheckRemove() {
     if (swap.isDebug || swap.isSwitchMove) return;
   }
   // Candies marked earlier in the scan are no longer idle and are skipped.
-  EachCandy(*board, [this](Candy& c) {
-    if (c.GetIsNone()) CheckCreateSkillAndRemove(c, true);
-  });
+  if (AnyMatchToCheck(*board))
+    EachCandy(*board, [this](Candy& c) {
+      if (c.GetIsNone()) CheckCreateSkillAndRemove(c, true);
+    });
   int started = 0;
   bool locked = false;
   // A lock is noted as the scan finds it, so the locks this pass's removals set last until the next pass.
