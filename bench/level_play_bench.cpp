@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,8 +23,6 @@
 #include "game/meta/PrivacyPolicyWindow.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kLevels[] = {1, 2, 5, 10, 21, 30, 45};
 constexpr uint32_t kSeeds[] = {1, 2, 3};
@@ -45,13 +42,13 @@ struct Totals {
   int unfinished = 0;
 };
 
-// Plays one level to its result on a fresh engine and data folder, adding its figures.
+// Plays one level to its result on a fresh engine with its player data in memory, as the sweep's plays run
+// (PlayLevelHeadless), adding its figures.
 void PlayLevel(int level, uint32_t seed, Totals& totals) {
-  const fs::path data = fs::temp_directory_path() / ("match3-bench-level-play-" + std::to_string(level));
-  fs::remove_all(data);
   engine::EngineOptions o;
   ApplyGameIdentity(o);
-  o.persistentDataPath = data.string();
+  o.persistentDataPath = "/match3-bench-level-play";
+  o.memoryStorage = true;
   o.manualWallClock = true;
   o.randomSeed = seed;
   {
@@ -84,7 +81,6 @@ void PlayLevel(int level, uint32_t seed, Totals& totals) {
     if (bot.result() == PlayResult::Hang || bot.result() == PlayResult::Error) ++totals.unfinished;
     totals.moves += static_cast<int64_t>(bot.boards().size());
   }
-  fs::remove_all(data);
 }
 
 void BM_PlayLevels(benchmark::State& state) {

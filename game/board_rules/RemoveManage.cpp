@@ -23,11 +23,14 @@ void EachCandy(GameManage& board, F&& f) {
 }
 
 // Pieces after `x` in one direction that a line through it would take in, as Candy::Run counts them; at most 2.
-int RunOf(GameManage& board, const Candy& x, int dr, int dc) {
+// `loose` leaves out the costlier may-match test: a count at least as high, for a first sieve.
+int RunOf(GameManage& board, const Candy& x, int dr, int dc, bool loose) {
   int n = 0;
   for (int r = x.row + dr, c = x.col + dc; n < 2; r += dr, c += dc, ++n) {
-    Candy* o = board.GetCandy(r, c);
-    if (!o || o->candyType != x.candyType || !board.GetFloor(r, c) || !o->GetIsNone() || !o->isCanMatchRemove()) break;
+    Candy* o = board.CandyObjArray.Get(r, c);
+    if (!o || o->candyType != x.candyType || !o->GetIsNone() || !board.FloorObjArray.Get(r, c) ||
+        (!loose && !o->isCanMatchRemove()))
+      break;
   }
   return n;
 }
@@ -40,11 +43,15 @@ int RunOf(GameManage& board, const Candy& x, int dr, int dc) {
 bool RemoveManage::AnyMatchToCheck(GameManage& board) {
   for (int r = 0; r < board.CandyObjArray.rows(); ++r)
     for (int c = 0; c < board.CandyObjArray.cols(); ++c) {
-      Candy* x = board.GetCandy(r, c);
-      if (!x || !x->GetIsNone() || x->candyType > 5 || !x->isCanMatchRemove()) continue;
-      const int across = RunOf(board, *x, 0, -1) + RunOf(board, *x, 0, 1);
-      const int down = RunOf(board, *x, 1, 0) + RunOf(board, *x, -1, 0);
-      if (across >= 2 || down >= 2 || (across >= 1 && down >= 1 && CheckF(*x))) return true;
+      Candy* x = board.CandyObjArray.Get(r, c);
+      if (!x || !x->GetIsNone() || x->candyType > 5) continue;
+      // First by type and state alone, then as the scan would count.
+      for (bool loose : {true, false}) {
+        const int across = RunOf(board, *x, 0, -1, loose) + RunOf(board, *x, 0, 1, loose);
+        const int down = RunOf(board, *x, 1, 0, loose) + RunOf(board, *x, -1, 0, loose);
+        if (!(across >= 2 || down >= 2 || (across >= 1 && down >= 1))) break;
+        if (!loose && x->isCanMatchRemove() && (across >= 2 || down >= 2 || CheckF(*x))) return true;
+      }
     }
   return false;
 }
