@@ -261,6 +261,7 @@ int RunSummary(const Options& opts, const std::optional<std::string>& levelText)
   setup.streak = opts.streak;
   setup.boosters = opts.boosters;
   setup.fastPlayer = opts.fastPlayer;
+  setup.skipBonus = opts.skipBonus;
   if (opts.lengthGiven)
     setup.frameCap = opts.frames >= 0 ? opts.frames : static_cast<int64_t>(std::ceil(opts.seconds * 60 - 1e-6));
   const auto [from, to] = opts.seeds.value_or(std::pair{opts.seed.value_or(1), opts.seed.value_or(1)});

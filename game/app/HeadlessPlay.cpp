@@ -341,6 +341,7 @@ HeadlessPlayOutcome PlayLevelHeadless(const HeadlessPlaySetup& setup) {
   eng.Boot(FirstSceneName());
   LevelBot bot(eng, setup.policy, setup.seed);
   bot.print = setup.print;
+  bot.skipBonus = setup.skipBonus;
   CandyGameManage::OnLevelLoadError() = [&](const std::string& e) { bot.LoadFailed(e); };
   const uint64_t start = eng.clock().frameCount();
   const double startTime = eng.clock().time();

@@ -118,6 +118,7 @@ struct HeadlessPlaySetup {
   std::vector<int> boosters;     // pre-level boosters (1 to 3) owned and selected
   bool fastPlayer = false;       // the fast-player adjustment applies: 20 wins today and no loss
   int loseNum = 0;               // earlier losses of this level
+  bool skipBonus = false;        // after the win, tap the bonus phase's skip button (the skip path's score)
   int64_t frameCap = 60 * 3600;  // the play is called hung after this many frames (one hour of game time)
   // Each line the bot prints (each settled move and its board, the result), without time stamps; none when empty.
   std::function<void(const std::string& line)> print;
