@@ -67,6 +67,17 @@ TEST(HeadlessPlayTest, PinnedSeedsPlayAsRecorded) {
   for (const Case& c : cases) EXPECT_EQ(Summary(PlaySetup(c.level, c.seed, c.policy)), c.summary);
 }
 
+// Level 21 (spread the jam over every cell) is lost by the first move and by random moves on seed 1; the move
+// that gains most target, tried in a fork each, wins it, and the forks change nothing of the play itself.
+TEST(HeadlessPlayTest, TheGreedyPolicyPlaysForTheTargetAndItsForksLeaveThePlayAsItWas) {
+  for (PlayPolicy weak : {PlayPolicy::Hint, PlayPolicy::Rand})
+    EXPECT_EQ(PlayLevelHeadless(PlaySetup(21, 1, weak)).result, PlayResult::Lose);
+  const HeadlessPlayOutcome greedy = PlayLevelHeadless(PlaySetup(21, 1, PlayPolicy::Greedy));
+  EXPECT_EQ(greedy.result, PlayResult::Win) << HeadlessPlaySummary(PlaySetup(21, 1, PlayPolicy::Greedy), greedy);
+  EXPECT_EQ(Summary(PlaySetup(21, 1, PlayPolicy::Greedy)),
+            HeadlessPlaySummary(PlaySetup(21, 1, PlayPolicy::Greedy), greedy));
+}
+
 TEST(HeadlessPlayTest, APlayLeavesNothingToTheNext) {
   const std::string first = Summary(PlaySetup(10, 5));
   Summary(PlaySetup(31, 9));
