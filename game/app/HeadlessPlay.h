@@ -141,7 +141,6 @@ struct HeadlessPlaySetup {
   int loseNum = 0;               // earlier losses of this level
   bool skipBonus = false;        // after the win, tap the bonus phase's skip button (the skip path's score)
   int64_t frameCap = 60 * 3600;  // the play is called hung after this many frames (one hour of game time)
-  bool skipBonus = false;        // once won, the bonus phase's skip button is tapped when it shows
   // Each line the bot prints (each settled move and its board, the result), without time stamps; none when empty.
   std::function<void(const std::string& line)> print;
 };

@@ -393,7 +393,7 @@ TEST_F(WinWindowTest, AfterTheFirstLevelBothButtonsStartTheSecondElseTheyLeadToT
 TEST_F(WinWindowTest, APayoutReachesTheWindowOnlyWhileItIsOnTopAndAReopenedWindowStartsAfresh) {
   templates::RegisterPlainWindow<UIWindowBase>(eng().assets(), "CoverWindow");
   WinWindow& w = Won(5, 1);
-  AdsSdkMgr& ads = eng().CreateObject("AdsSdkMgr").AddComponent<AdsSdkMgr>();
+  eng().CreateObject("AdsSdkMgr").AddComponent<AdsSdkMgr>();
   RunToInitEnd(w);
   w.OnClickAD();
   UIManager::OpenUIWindow("CoverWindow");
