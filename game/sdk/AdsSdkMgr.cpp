@@ -12,9 +12,9 @@
 #include "game/framework/ui/UIStackManager.h"
 #include "game/gamedata/UserData.h"
 #include "game/level/GameScene.h"
-#include "game/level/WinWindow.h"
 #include "game/level/GameTopTip.h"
 #include "game/level/PlayWindow.h"
+#include "game/level/WinWindow.h"
 #include "game/meta/RewardManager.h"
 #include "game/meta/TreasureChestWindow.h"
 

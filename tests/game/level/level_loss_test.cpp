@@ -273,6 +273,10 @@ TEST_F(LevelLossTest, QuittingAsksAgainOnlyForAStreakOutsideDifficultMode) {
     EXPECT_EQ(Lines().back().state, EMLevelState::pause_quit_quit);
     EXPECT_EQ(ads().Interstitials().back(), EMAdLocaltion::InterstitialQuit);
     EXPECT_EQ(user.GetNowWinningStreak(), c.streakAfter);
+    // Landing icons win nothing after the quit, and the gate stays shut.
+    scene().GameWin();
+    EXPECT_FALSE(scene().isWin);
+    EXPECT_FALSE(loop().isInitGame);
     // A second quit records nothing.
     const size_t lines = Lines().size();
     if (c.asksAgain)
