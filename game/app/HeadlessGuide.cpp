@@ -1,16 +1,25 @@
 #include "game/app/HeadlessGuide.h"
 
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "engine/Tween.h"
 #include "engine/ui/UIRect.h"
+#include "game/framework/core/EngineLocal.h"
 #include "game/framework/tables/DataManage.h"
 #include "game/framework/ui/ButtonAnimation.h"
 #include "game/level/GameGuide.h"
 #include "game/level/GameGuideManage.h"
+#include "game/level/GameScene.h"
 
 namespace {
+
+// The swap step whose swap was last handed out, in the level scene it was handed out in.
+struct HandedOut {
+  engine::Handle<GameScene> scene;
+  int step = 0;
+};
 
 // The cells of the step whose text is "2" (or, with any, every marked cell), in scan order.
 std::vector<std::pair<int, int>> CellsOf(const GuideData& step, bool any) {
@@ -42,13 +51,16 @@ GuideFollow FollowGuide(std::optional<GuideSwap>& swap) {
   if (guide.checkNextGuide) return GuideFollow::Wait;
   switch (step->guideType) {
     case 1: {
+      HandedOut& last = EngineLocal<HandedOut>();
+      if (last.scene.get() == GameScene::Instance() && last.step == guide.iStep) return GuideFollow::Blocked;
       std::vector<std::pair<int, int>> cells = CellsOf(*step, false);
-      if (cells.size() < 2) return GuideFollow::None;  // no hand, no guided swap: the step cannot end
+      if (cells.size() < 2) return GuideFollow::Blocked;  // no hand, no guided swap
       auto a = cells[0], b = cells[1];
       // From where the hand starts to where it ends: top to bottom, left to right.
       if (a.first != b.first ? a.first < b.first : a.second > b.second) std::swap(a, b);
       const int dr = b.first - a.first, dc = b.second - a.second;
-      if (std::abs(dr) + std::abs(dc) != 1) return GuideFollow::None;
+      if (std::abs(dr) + std::abs(dc) != 1) return GuideFollow::Blocked;
+      last = {GameScene::Instance(), guide.iStep};
       swap = GuideSwap{a.first, a.second, dr > 0 ? 'u' : dr < 0 ? 'd' : dc > 0 ? 'r' : 'l'};
       return GuideFollow::Swap;
     }
@@ -71,11 +83,11 @@ GuideFollow FollowGuide(std::optional<GuideSwap>& swap) {
     }
     case 6: {
       const std::vector<std::pair<int, int>> cells = CellsOf(*step, true);
-      if (cells.empty()) return GuideFollow::None;
-      if (guide.UseProp2(cells[0].first, cells[0].second)) guide.PropEnd();
+      if (cells.empty() || !guide.UseProp2(cells[0].first, cells[0].second)) return GuideFollow::Blocked;
+      guide.PropEnd();
       return GuideFollow::Acted;
     }
     default:
-      return GuideFollow::None;
+      return GuideFollow::Blocked;
   }
 }
