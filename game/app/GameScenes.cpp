@@ -11,6 +11,7 @@
 #include "game/board/GameManage.h"
 #include "game/level/GameGuide.h"
 #include "game/level/GameScene.h"
+#include "game/level/GameSceneParts.h"
 #include "game/level/GameSceneTemplates.h"
 #include "game/map/LevelScene.h"
 #include "game/map/LevelSceneLayout.h"
@@ -34,6 +35,7 @@ void BuildGameScene(engine::Engine& eng) {
   engine::GameObject& canvas = templates::SceneCanvas(eng, "Canvas");
   GameScene& scene = eng.CreateObject("GameScene").AddComponent<GameScene>();
   BuildGameSceneHud(eng, canvas, scene);
+  BuildGameSceneParts(eng, canvas);
   BuildGameGuide(eng, canvas, scene);
   templates::Button(eng, canvas.transform(), "Btn_Back", "Map", {-250, 560}, {180, 90},
                     [] { GameEntry::ChangeScene(ApplicationManager::LevelScene); });

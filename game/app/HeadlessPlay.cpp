@@ -21,6 +21,8 @@
 #include "game/board/LevelManage.h"
 #include "game/framework/records/RecordManager.h"
 #include "game/framework/tables/DataManage.h"
+#include "game/framework/ui/ButtonAnimation.h"
+#include "game/framework/ui/UIManager.h"
 #include "game/gamedata/UserData.h"
 #include "game/level/GameScene.h"
 #include "game/meta/PrivacyPolicyWindow.h"
@@ -144,7 +146,8 @@ void LevelBot::Finish(PlayResult result, const std::string& why) {
     print("result " + std::string(PlayResultName(result)) + ": " + why +
           (GameScene::Instance() && result != PlayResult::Error
                ? " | moves left " + std::to_string(LevelManage::Instance().iMove) + " | score " +
-                     std::to_string(GameScene::Instance()->toScore)
+                     std::to_string(GameScene::Instance()->toScore) +
+                     (result == PlayResult::Win ? " | stars " + std::to_string(UserData::Instance().nowStar) : "")
                : ""));
 }
 
@@ -192,6 +195,23 @@ std::optional<PlayMove> LevelBot::Pick() {
   return found[i];
 }
 
+void LevelBot::AfterWinFrame(GameScene& scene) {
+  // The moves left stay those at the win (the bonus counts down only the level scene's own counter), the score
+  // and stars are the final ones.
+  const bool windowOpen = UIManager::GetUI("WinWindow") != nullptr;
+  quiet_ = AtRest(false) ? quiet_ + 1 : 0;
+  if (moved_ && (quiet_ >= 2 || windowOpen)) {
+    moved_ = false;
+    AfterSettledMove();
+  }
+  if (windowOpen) return Finish(PlayResult::Win, "target complete");
+  if (skipBonus)
+    if (engine::GameObject* skip = scene.WinContinueBtn.get(); skip && skip->activeInHierarchy())
+      if (auto* feel = skip->GetComponent<ButtonAnimation>()) feel->m_OnClick.Invoke();
+  if (sinceMove_ > kSettleCapFrames)
+    Finish(PlayResult::Hang, "the win window did not open in " + std::to_string(kSettleCapFrames) + " frames");
+}
+
 bool LevelBot::Drag(const PlayMove& move) {
   const GameManage* board = GameManage::Instance();
   int dr = 0, dc = 0;
@@ -230,7 +250,8 @@ void LevelBot::AfterFrame() {
     if (print) print("board " + OneLine(BoardText()));
     return Finish(PlayResult::Stuck, "target complete but no win within 10 s");
   }
-  const bool ended = scene.isWin || scene.isLose || LevelManage::Instance().iMove <= 0;
+  if (scene.isWin) return AfterWinFrame(scene);
+  const bool ended = scene.isLose || LevelManage::Instance().iMove <= 0;
   quiet_ = AtRest(!ended) ? quiet_ + 1 : 0;
   if (quiet_ < 2) {
     if (sinceMove_ > kSettleCapFrames)
@@ -241,7 +262,6 @@ void LevelBot::AfterFrame() {
     moved_ = false;
     AfterSettledMove();
   }
-  if (scene.isWin) return Finish(PlayResult::Win, "target complete");
   if (targetDone) return;  // the last icons are still flying to the counter
   if (scene.isLose || LevelManage::Instance().iMove <= 0) return Finish(PlayResult::Lose, "out of moves");
   // A guide step is followed first (HeadlessGuide.h): its swap is the move, its other actions take the rest.

@@ -23,9 +23,9 @@ constexpr const char* kOneStep = R"({"GuideCount": 1, "GuideList": {
 
 TEST_F(GuideDevFolderTest, TheDeveloperFolderReplacesTheShippedGuideAndAFileMissingThereMeansNone) {
   eng().settings().SetString(LevelManage::kDevFolderKey, dataDir().string());
-  eng().assets().RegisterText(GameGuideManage::AssetPath(1), kTwoSteps);
   BoardLayout layout;
   layout.obj = "A B\n";
+  layout.guide = kTwoSteps;
   WriteLevel(layout);
   GameGuideManage& guide = GameGuideManage::Instance();
 #if MATCH3_DEV_TOOLS
