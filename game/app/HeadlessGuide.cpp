@@ -1,16 +1,46 @@
 #include "game/app/HeadlessGuide.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
+#include "engine/Camera.h"
+#include "engine/Input.h"
 #include "engine/Tween.h"
 #include "engine/ui/UIRect.h"
+#include "game/board/Candy.h"
+#include "game/board/GameManage.h"
+#include "game/framework/core/EngineLocal.h"
 #include "game/framework/tables/DataManage.h"
 #include "game/framework/ui/ButtonAnimation.h"
 #include "game/level/GameGuide.h"
 #include "game/level/GameGuideManage.h"
+#include "game/level/GameScene.h"
+#include "game/level/GameSceneProp.h"
 
 namespace {
+
+// The step whose action was last handed out, in the level scene and at the frame it was handed out.
+struct HandedOut {
+  engine::Handle<GameScene> scene;
+  int step = 0;
+  uint64_t frame = 0;
+};
+
+// Frames a handed-out action has to take effect (a swap's drag, a tap read by the next turn of the loop).
+constexpr uint64_t kActionFrames = 30;
+
+// Whether this step's action was handed out already: Wait while it may still take effect, then Blocked.
+std::optional<GuideFollow> AlreadyHandedOut(int step) {
+  const HandedOut& last = EngineLocal<HandedOut>();
+  if (last.scene.get() != GameScene::Instance() || last.step != step) return std::nullopt;
+  return engine::Current().clock().frameCount() - last.frame > kActionFrames ? GuideFollow::Blocked : GuideFollow::Wait;
+}
+
+void HandOut(int step) {
+  EngineLocal<HandedOut>() = {GameScene::Instance(), step, engine::Current().clock().frameCount()};
+}
 
 // The cells of the step whose text is "2" (or, with any, every marked cell), in scan order.
 std::vector<std::pair<int, int>> CellsOf(const GuideData& step, bool any) {
@@ -42,13 +72,15 @@ GuideFollow FollowGuide(std::optional<GuideSwap>& swap) {
   if (guide.checkNextGuide) return GuideFollow::Wait;
   switch (step->guideType) {
     case 1: {
+      if (auto done = AlreadyHandedOut(guide.iStep)) return *done;
       std::vector<std::pair<int, int>> cells = CellsOf(*step, false);
-      if (cells.size() < 2) return GuideFollow::None;  // no hand, no guided swap: the step cannot end
+      if (cells.size() < 2) return GuideFollow::Blocked;  // no hand, no guided swap
       auto a = cells[0], b = cells[1];
       // From where the hand starts to where it ends: top to bottom, left to right.
       if (a.first != b.first ? a.first < b.first : a.second > b.second) std::swap(a, b);
       const int dr = b.first - a.first, dc = b.second - a.second;
-      if (std::abs(dr) + std::abs(dc) != 1) return GuideFollow::None;
+      if (std::abs(dr) + std::abs(dc) != 1) return GuideFollow::Blocked;
+      HandOut(guide.iStep);
       swap = GuideSwap{a.first, a.second, dr > 0 ? 'u' : dr < 0 ? 'd' : dc > 0 ? 'r' : 'l'};
       return GuideFollow::Swap;
     }
@@ -71,11 +103,25 @@ GuideFollow FollowGuide(std::optional<GuideSwap>& swap) {
     }
     case 6: {
       const std::vector<std::pair<int, int>> cells = CellsOf(*step, true);
-      if (cells.empty()) return GuideFollow::None;
-      if (guide.UseProp2(cells[0].first, cells[0].second)) guide.PropEnd();
+      if (auto done = AlreadyHandedOut(guide.iStep)) return *done;
+      if (cells.empty() || !guide.UseProp2(cells[0].first, cells[0].second)) return GuideFollow::Blocked;
+      HandOut(guide.iStep);
+      // The selected booster takes the tap; without one the step is ended as the booster would end it.
+      const GameSceneProp* bar = GameSceneProp::Instance();
+      const GameManage* board = GameManage::Instance();
+      const Candy* piece = board ? board->GetCandy(cells[0].first, cells[0].second) : nullptr;
+      const engine::Camera* camera = engine::Camera::Main();
+      if (bar && bar->selectProp && piece && camera) {
+        const engine::Vec3 at = camera->WorldToScreenPoint(piece->transform().position());
+        engine::Input& input = engine::Current().System<engine::Input>();
+        input.Press({at.x, at.y});
+        input.Release();
+      } else {
+        guide.PropEnd();
+      }
       return GuideFollow::Acted;
     }
     default:
-      return GuideFollow::None;
+      return GuideFollow::Blocked;
   }
 }

@@ -17,7 +17,11 @@ enum class GuideFollow {
   Wait,   // nothing to do this frame
   Acted,  // the step's action was taken
   Swap,   // drag this swap
+  // The step cannot be completed: its swap was refused or undone (it makes no match on this board), it marks
+  // fewer than two "2" cells, or its marked cell is refused.
+  Blocked,
 };
 
-// Called at each rest of the board while the level is open for play.
+// Called at each rest of the board while the level is open for play. A swap step's swap is handed out once:
+// asked again for the same step (the swap did not go through), the answer is Blocked.
 GuideFollow FollowGuide(std::optional<GuideSwap>& swap);

@@ -352,11 +352,15 @@ void LevelBot::AfterFrame() {
   // A guide step is followed first (HeadlessGuide.h): its swap is the move, its other actions take the rest.
   std::optional<GuideSwap> guided;
   if (targetAtStart_ < 0) targetAtStart_ = TargetLeft();
-  if (const GuideFollow follow = FollowGuide(guided); follow == GuideFollow::Wait || follow == GuideFollow::Acted)
-    return;
+  // A replay makes the recorded moves, the guided swap among them.
+  const GuideFollow follow = FollowGuide(guided);
+  if (follow == GuideFollow::Wait || follow == GuideFollow::Acted) return;
+  if (replay_) guided.reset();
+  if (follow == GuideFollow::Blocked && !replay_)
+    return Finish(PlayResult::Stuck, "the guide's step cannot be completed");
   CandyGameManage& loop = *CandyGameManage::InstanceManage();
   PlayMove move;
-  if (guided && !replay_) {
+  if (guided) {
     move = {0, guided->row, guided->col, guided->dir};
   } else if (replay_) {
     if (replay_->empty()) return Finish(PlayResult::Hang, "the recorded moves ran out");

@@ -11,11 +11,15 @@
 #include "game/app/TemplateWidgets.h"
 #include "game/board/GameManage.h"
 #include "game/framework/core/EngineLocal.h"
+#include "game/framework/pool/ResourceManager.h"
 #include "game/level/GameGuideManage.h"
 #include "game/level/GameScene.h"
 #include "game/level/GuideManage.h"
 
 namespace {
+
+constexpr const char* kHandSprite = "GameScene/GameObj/Element/Guide/guide_hand";
+constexpr const char* kMaskSprite = "GameScene/GameObj/Element/Guide/guide_mask";
 
 engine::UIRect* RectOfObj(engine::GameObject* obj) { return obj ? obj->GetComponent<engine::UIRect>() : nullptr; }
 
@@ -202,13 +206,25 @@ void RegisterGameGuideTemplates(engine::Assets& assets) {
   assets.RegisterTemplate(GameGuide::kShouZhiUIObj,
                           [](engine::Engine& eng, engine::Transform* parent) -> engine::GameObject& {
                             engine::GameObject& hand = templates::Panel(eng, *parent, "shouzhiUI", {0, 0}, {90, 110});
-                            hand.AddComponent<engine::Image>().raycastTarget = false;
+                            engine::Image& image = hand.AddComponent<engine::Image>();
+                            image.SetSprite(ResourceManager::Load<engine::Sprite>(kHandSprite));
+                            image.raycastTarget = false;
                             hand.AddComponent<engine::UISkeleton>("shouzhi", GameGuide::kTapClip, true);
                             return hand;
                           });
 }
 
 GameGuide& BuildGameGuide(engine::Engine& eng, engine::GameObject& canvas, GameScene& scene) {
+  // The board cover: one dark cell stretched past the board's edges, over the floors and under the lit cells
+  // and the pieces.
+  if (GameManage* board = GameManage::Instance())
+    if (engine::GameObject* mask = board->GuideMask.get()) {
+      if (auto* sprite = mask->GetComponent<engine::SpriteRenderer>()) {
+        sprite->sprite = ResourceManager::Load<engine::Sprite>(kMaskSprite);
+        sprite->sortingOrder = GuideMaskPool::kOrder - 1;
+      }
+      mask->transform().SetLocalScale({20, 20, 1});
+    }
   // Above every canvas a step raises.
   engine::GameObject& root = templates::Panel(eng, canvas.transform(), "GameGuide", {0, 0}, {720, 1280});
   engine::Canvas& own = root.AddComponent<engine::Canvas>();
@@ -217,10 +233,11 @@ GameGuide& BuildGameGuide(engine::Engine& eng, engine::GameObject& canvas, GameS
   GameGuide& guide = root.AddComponent<GameGuide>();
 
   engine::GameObject& panel = templates::Panel(eng, root.transform(), "guidePanel", {0, 380}, {600, 220});
-  panel.AddComponent<engine::Image>();
+  panel.AddComponent<engine::Image>().SetColor({0.99f, 0.95f, 0.86f, 0.97f});
   guide.guidePanel = &panel;
   guide.guidePanelText = templates::Label(eng, panel.transform(), "guidePanelText", "", {0, 10}, {560, 180}, 30)
                              .GetComponent<engine::Text>();
+  guide.guidePanelText->SetColor({0.30f, 0.18f, 0.10f, 1});
   engine::Handle<GameGuide> self(&guide);
   engine::GameObject& btn =
       templates::Button(eng, panel.transform(), "guidePanelBtn", "Continue", {0, 0}, {240, 80}, [self] {
@@ -232,7 +249,9 @@ GameGuide& BuildGameGuide(engine::Engine& eng, engine::GameObject& canvas, GameS
 
   if (engine::GameObject* target = scene.targetParent.get()) {
     engine::GameObject& highlight = templates::Panel(eng, target->transform(), "targetGuid", {0, 0}, {220, 180});
-    highlight.AddComponent<engine::Image>().raycastTarget = false;
+    engine::Image& glow = highlight.AddComponent<engine::Image>();
+    glow.SetColor({1, 0.9f, 0.3f, 0.35f});
+    glow.raycastTarget = false;
     highlight.SetActive(false);
     guide.targetGuid = &highlight;
   }

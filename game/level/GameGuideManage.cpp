@@ -17,6 +17,7 @@
 #include "game/gamedata/UserDataDifficult.h"
 #include "game/level/GameGuide.h"
 #include "game/level/GameScene.h"
+#include "game/level/GameSceneProp.h"
 #include "game/level/GuideManage.h"
 
 namespace {
@@ -244,8 +245,18 @@ void GameGuideManage::PropEnd() {
 }
 
 engine::GameObject* GameGuideManage::PropButton(int propIndex) {
-  if (propIndex < 4 || propIndex > 6) return nullptr;
-  return engine::Current().Find("Prop" + std::to_string(propIndex));
+  const GameSceneProp* bar = GameSceneProp::Instance();
+  if (!bar) return nullptr;
+  switch (propIndex) {
+    case 4:
+      return bar->Prop4.get();
+    case 5:
+      return bar->Prop5.get();
+    case 6:
+      return bar->Prop6.get();
+    default:
+      return nullptr;
+  }
 }
 
 void GameGuideManage::SetCanvasOrder(engine::GameObject* obj, int order) {

@@ -58,12 +58,12 @@ void GuideData::InitGuide(int step, const engine::Json& doc, int height, int wid
   if (!HasCells(guideType)) return;
   const engine::Json& rows = Member(s, "GuideCandy", at);
   const std::string grid = at + ".GuideCandy";
-  if (!rows.is_array() || rows.size() < static_cast<size_t>(height))
+  if (!rows.is_array() || rows.size() != static_cast<size_t>(height))
     throw GuideFileError(grid + " does not hold " + std::to_string(height) + " rows");
   for (int r = 0; r < height; ++r) {
     const engine::Json& row = rows[static_cast<size_t>(r)];
     const std::string rowAt = grid + "[" + std::to_string(r) + "]";
-    if (!row.is_array() || row.size() < static_cast<size_t>(width))
+    if (!row.is_array() || row.size() != static_cast<size_t>(width))
       throw GuideFileError(rowAt + " does not hold " + std::to_string(width) + " cells");
     for (int c = 0; c < width; ++c) {
       const std::optional<std::string> cell = TextOf(row[static_cast<size_t>(c)]);

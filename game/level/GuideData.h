@@ -26,7 +26,8 @@ class GuideData {
 
   // Fills the step from the member "Step<step>" of the document's "GuideList" on a board of height x
   // width. Throws GuideFileError when a key the step needs is missing, an integer does not read as one, or
-  // "GuideCandy" has fewer than height rows of width cells (the file's first row is the top board row).
+  // "GuideCandy" is not height rows of width cells (a guide for another board; the file's first row is the top
+  // board row).
   void InitGuide(int step, const engine::Json& doc, int height, int width);
   // The same on the board being played (DataManage's GribHeight x GribWidth).
   void InitGuide(int step, const engine::Json& doc);

@@ -5,6 +5,7 @@
 #include "engine/Render.h"
 #include "game/board/GameManage.h"
 #include "game/framework/pool/GameObjectManager.h"
+#include "game/framework/pool/ResourceManager.h"
 #include "game/framework/tables/DataManage.h"
 
 void GuideManage::GuidInstantiate(int row, int col) {

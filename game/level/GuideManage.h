@@ -13,6 +13,9 @@ class Assets;
 class GuideMaskPool : public PoolObject {
  public:
   static constexpr const char* kTemplate = "GameScene/GameObj/GuidMaskObj";
+  static constexpr const char* kSprite = "GameScene/GameObj/Element/Guide/guide_cell";
+  // Over the cover (4) and the floors, under the pieces.
+  static constexpr int kOrder = 5;
   void OnCreate() override {}
   void OnFetch() override {}
   void OnRecycle() override {}

@@ -254,6 +254,9 @@ void ScriptedBoardFixture::WriteLevel(const BoardLayout& layout) {
     for (size_t k = 0; k < layout.refill[c].size() && k < rows; ++k) candy[rows - 1 - k][c] = layout.refill[c][k];
   eng().assets().RegisterText("Data/CandyList/lv" + std::to_string(layout.level),
                               engine::Json{{"candy", candy}}.dump());
+  // Likewise the guide file: none unless the layout gives one.
+  eng().assets().RegisterText("Data/Guide/Guid_" + std::to_string(layout.level),
+                              layout.guide.empty() ? std::string(R"({"GuideCount": 0})") : layout.guide);
 }
 
 GameManage& ScriptedBoardFixture::Build(const BoardLayout& layout) {

@@ -36,6 +36,8 @@ struct BoardLayout {
   std::vector<LevelObject> spawn{{"A", 10}, {"B", 10}, {"C", 10}, {"D", 10}};
   // Preset refill entries per column, bottom first; columns or rows left out are "@". Empty: no list.
   std::vector<std::vector<std::string>> refill;
+  // The level's guide file ("Data/Guide/Guid_<level>"); empty: none.
+  std::string guide;
   int downCollectIndex = 0;
   int loseNum = 0;
   bool difficult = false;

@@ -435,6 +435,43 @@ void UnderframeTile(Output& out, const std::string& rel) {
   c.Save(rel);
 }
 
+// The tutorial: the board cover (one cell, stretched over the board), a lit cell and the pointing hand.
+void DrawGuide(Output& out) {
+  const std::string guide = "GameScene/GameObj/Element/Guide/";
+  {
+    Canvas c(out, kCell, kCell);
+    cairo_rectangle(c.cr(), 0, 0, kCell, kCell);
+    cairo_set_source_rgba(c.cr(), 0.02, 0.03, 0.08, 0.6);
+    cairo_fill(c.cr());
+    c.Save(guide + "guide_mask");
+  }
+  {
+    Canvas c(out, kCell, kCell);
+    cairo_t* cr = c.cr();
+    RoundedRect(cr, 3, 3, kCell - 6, kCell - 6, 10);
+    cairo_set_source_rgba(cr, 1.0, 0.93, 0.55, 0.55);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 1.0, 0.85, 0.2, 0.95);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    c.Save(guide + "guide_cell");
+  }
+  {
+    const int w = 64, h = 84;
+    Canvas c(out, w, h);
+    cairo_t* cr = c.cr();
+    // Finger pointing up-left, palm below it.
+    RoundedRect(cr, 8, 4, 16, 46, 8);
+    RoundedRect(cr, 8, 34, 48, 44, 14);
+    cairo_set_source_rgb(cr, 1.0, 0.86, 0.72);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.35, 0.22, 0.15);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    c.Save(guide + "guide_hand");
+  }
+}
+
 void DrawBoard(Output& out) {
   const std::string candy = "GameScene/GameObj/Element/Candy/";
   for (int i = 0; i < 6; ++i) Candy(out, candy + "candy_" + std::to_string(i + 1), i);
@@ -595,6 +632,7 @@ int main(int argc, char** argv) {
   try {
     out.root = argv[2];
     DrawBoard(out);
+    DrawGuide(out);
     MakeSounds(out, argv[1]);
     out.RemoveStale();
   } catch (const std::exception& e) {

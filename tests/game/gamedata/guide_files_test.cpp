@@ -48,8 +48,11 @@ std::set<int> GuideLevels() {
   return out;
 }
 
-TEST(ShippedGuidesTest, EveryGuideFitsTheBoardOfItsLevel) {
+TEST(ShippedGuidesTest, EveryGuideFitsTheBoardOfItsLevelAndTheGuidedLevelsHaveOne) {
   const std::set<int> guides = GuideLevels();
+  // The levels that introduce a mechanic the player acts on, and those that only show one.
+  for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 13, 17, 18, 21, 22, 23, 24, 25, 11, 14, 15, 19, 20, 27, 29, 32, 33, 36})
+    EXPECT_TRUE(guides.count(n)) << "level " << n << " has no guide";
   for (int n : guides) {
     const fs::path level = kData / "Level" / ("lv" + std::to_string(n) + ".json");
     ASSERT_TRUE(fs::is_regular_file(level)) << "Guid_" << n << " belongs to no shipped level";

@@ -12,7 +12,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIRect.h"
-#include "game/app/TemplateWidgets.h"
 #include "game/board/CandyChange.h"
 #include "game/board/LevelManage.h"
 #include "game/gamedata/UserDataDifficult.h"
@@ -64,15 +63,13 @@ class GuideStepsTest : public testsupport::LevelSceneFixture {
   GameGuideManage& guide = GameGuideManage::Instance();
 
   // Opens the level with this guide file (none when empty) and runs to the end of the intro.
-  void OpenWithGuide(const std::string& file, bool difficult = false, bool propButtons = false) {
-    if (!file.empty())
-      eng().assets().RegisterText(difficult ? "Data/Guide/Guid_1" : GameGuideManage::AssetPath(1), file);
+  void OpenWithGuide(const std::string& file, bool difficult = false) {
     UserDataDifficult::Instance().isDifficultLevel = difficult;
     BoardLayout layout;
     layout.obj = kBoard;
     layout.difficult = difficult;
+    layout.guide = file;
     Open(layout);
-    if (propButtons) AddPropButtons();
     ASSERT_TRUE(RunTo(Point::Bonus));
     StepFor(0.05);
   }
@@ -95,14 +92,6 @@ class GuideStepsTest : public testsupport::LevelSceneFixture {
   void Settled() {
     for (int i = 0; i < 600 && guide.checkNextGuide; ++i) Step();
     ASSERT_FALSE(guide.checkNextGuide) << "the settle wait did not end";
-  }
-  // Booster buttons as the booster bar names them, each on its own canvas.
-  void AddPropButtons() {
-    for (int k = 4; k <= 6; ++k) {
-      engine::GameObject& b = templates::Panel(eng(), eng().Find("Canvas")->transform(), "Prop" + std::to_string(k),
-                                               {100.0f * static_cast<float>(k), -500}, {100, 100});
-      b.AddComponent<engine::Canvas>().sortingOrder = GameGuideManage::kNormalOrder;
-    }
   }
   int Order(const char* name) { return eng().Find(name)->GetComponent<engine::Canvas>()->sortingOrder; }
 };
@@ -224,6 +213,7 @@ TEST_F(GuideStepsTest, PlayingAgainReplaysTheWholeGuideAndALevelLeftMidGuideStar
   guide.checkNextGuide = true;
   BoardLayout layout;
   layout.obj = kBoard;
+  layout.guide = file;
   Open(layout);
   EXPECT_FALSE(guide.IsGuide());
   EXPECT_TRUE(guide.GridCanMove(1, 0));
@@ -245,7 +235,7 @@ TEST_F(GuideStepsTest, AStepOfAnUnknownTypeIsLoggedAndSkipped) {
 TEST_F(GuideStepsTest, BoosterStepsTakeOnlyTheAskedButtonAndAMarkedCell) {
   OpenWithGuide(GuideFile({GuideStep(3, "Tap the hammer"), GuideStep(6, "Hit it", "0 0 0 0\n0 0 1 0\n0 0 0 0"),
                            GuideStep(4, "Column"), GuideStep(5, "Row")}),
-                false, true);
+                false);
   EXPECT_EQ(Order("Prop4"), GameGuideManage::kRaisedOrder);
   ASSERT_EQ(overlay().hands().size(), 1u);
   const engine::Vec3 button = eng().Find("Prop4")->transform().position();
