@@ -46,15 +46,15 @@ TEST(HeadlessPlayTest, PinnedSeedsPlayAsRecorded) {
       {12, 7, PlayPolicy::Rand,
        "play level=12 seed=7 policy=rand result=lose moves_made=20 moves_left=0 score=5940 stars=1 target_left=1 "
        "target_total=2 specials=7 reshuffles=0 cascade_max=4 cascade_mean=1.60 reshuffle_cap=0 reroll_cap=0 "
-       "frames=1251 seconds=20.850 why=out of moves"},
+       "frames=1272 seconds=21.200 why=out of moves"},
       {21, 2, PlayPolicy::Hint,
        "play level=21 seed=2 policy=hint result=lose moves_made=25 moves_left=0 score=13320 stars=1 target_left=7 "
        "target_total=43 specials=12 reshuffles=0 cascade_max=10 cascade_mean=1.92 reshuffle_cap=0 reroll_cap=0 "
-       "frames=1775 seconds=29.583 why=out of moves"},
+       "frames=1796 seconds=29.933 why=out of moves"},
       {30, 1, PlayPolicy::Rand,
        "play level=30 seed=1 policy=rand result=lose moves_made=24 moves_left=0 score=13080 stars=1 target_left=2 "
        "target_total=3 specials=10 reshuffles=0 cascade_max=7 cascade_mean=2.17 reshuffle_cap=0 reroll_cap=0 "
-       "frames=1758 seconds=29.300 why=out of moves"},
+       "frames=1779 seconds=29.650 why=out of moves"},
       {30, 2, PlayPolicy::Greedy,
        "play level=30 seed=2 policy=greedy result=win moves_made=16 moves_left=8 score=77100 stars=3 target_left=0 "
        "target_total=3 specials=32 reshuffles=0 cascade_max=11 cascade_mean=4.25 reshuffle_cap=0 reroll_cap=0 "

@@ -106,8 +106,13 @@ TEST_F(LevelCompanionsTest, TheBannerPicksItsWordByStepsStaysItsTimeAndDropsASec
       Step();
       const float y = banner.anchoredPosition().y;
       const double t = eng().clock().time() - t0;
-      if (t < 0.15) EXPECT_LT(y, 0) << t;
-      if (t > 0.31 && y > high) high = y, highAt = static_cast<float>(t);
+      if (t < 0.15) {
+        EXPECT_LT(y, 0) << t;
+      }
+      if (t > 0.31 && y > high) {
+        high = y;
+        highAt = static_cast<float>(t);
+      }
       if (t > 0.42) low = std::min(low, y);
     }
     EXPECT_GT(high, 9.5f);
@@ -310,10 +315,16 @@ TEST_F(LevelCompanionsTest, TheSettingsFanOpensAndClosesOnItsTimesAndIgnoresTaps
 TEST_F(LevelCompanionsTest, TheSettingsButtonIsRefusedInAGuideWithABoosterSelectedAndOnceWon) {
   Play();
   GameSceneSetting& s = setting();
-  GameGuideManage::Instance().isGuide = true;
+  // A current tutorial step.
+  GameGuideManage& guide = GameGuideManage::Instance();
+  guide.guideList = {GuideData{}};
+  guide.iStep = 1;
+  guide.isGuide = true;
+  ASSERT_NE(guide.Current(), nullptr);
   s.ClickSetting();
   EXPECT_FALSE(s.isShowSetting);
-  GameGuideManage::Instance().isGuide = false;
+  guide.guideList.clear();
+  guide.isGuide = false;
   GameSceneProp::Instance()->selectProp = true;
   s.ClickSetting();
   EXPECT_FALSE(s.isShowSetting);

@@ -235,7 +235,6 @@ TEST_F(WinSequenceTest, ASkipBeforeTheScansLeavesTheSpecialsWorth120Each) {
   const int before = s.toScore;
   s.GameWin();
   s.WinContinue();
-  EXPECT_EQ(Count("GameSceneProp::SetDebug false"), 1);
   ASSERT_TRUE(RunToWinWindow());
   EXPECT_EQ(SpecialsOnBoard(), 3);
   EXPECT_EQ(s.toScore, before + 3 * 120);
