@@ -26,6 +26,7 @@
 #include "game/app/GameEntry.h"
 #include "game/app/GameIdentity.h"
 #include "game/app/GameSetup.h"
+#include "game/app/HeadlessLines.h"
 #include "game/app/HeadlessPlay.h"
 #include "game/app/MainScene.h"
 #include "game/app/WindowPresses.h"
@@ -267,12 +268,8 @@ int Run(engine::Engine& eng, Options& opts, const std::optional<match3app::RunRe
     std::cout << player.Stamp() << "window closed: " << w.UIName() << std::endl;
   });
   // The map's reward credits, its input mask, its guides, its after-win steps and pop-ups and the end of its
-  // start-up, as they happen.
-  eng.logger().AddMainThreadCallback([&](const std::string& message, const std::string&, engine::LogKind) {
-    for (std::string_view shown : {"credit ", "mask ", "guide ", "after-win ", "popup "})
-      if (message.starts_with(shown)) std::cout << player.Stamp() << message << std::endl;
-    if (message == "initEnd") std::cout << player.Stamp() << message << std::endl;
-  });
+  // start-up, as they happen, in release runs too.
+  HeadlessLineSink() = [&](const std::string& line) { std::cout << player.Stamp() << line << std::endl; };
   std::optional<LevelBot> bot;
   if (opts.level) {
     bot.emplace(eng, opts.policy, *opts.seed);
