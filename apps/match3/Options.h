@@ -46,6 +46,8 @@ struct Options {
   std::vector<int> boosters;
   std::string recordPath;
   std::string replayPath;
+  // --levels K: play K levels in a row from the map, from level --level (default 1) on.
+  std::optional<int> levels;
 };
 
 // What a command line asks for: run with `options`, or stop at once with `exitCode`. The texts are printed

@@ -92,6 +92,10 @@ TEST(CommandLine, BadValuesAndUnknownOptionsExitTwoWithOneLineNamingTheOptionAnd
        "--streak and --boosters set up a --level play: give --level N (a replay takes its record's start)"},
       {Split("--level 3 --streak 2 --record r.txt"),
        "--record keeps no win streak or boosters: leave out --streak and --boosters to record a run"},
+      {Split("--levels 0"), "--levels takes a number of levels from 1 to 1500, not \"0\""},
+      {Split("--levels 2 --replay run.txt"), "--record and --replay keep one level: leave out --levels"},
+      {Split("--levels 2 --press LevelSceneBtn.PlayGame"),
+       "--level and --replay reach the level themselves; leave out --change-scene and --press"},
       {Split("--replay run.txt --seed 4"),
        "--replay takes the level, seed and policy from its record; give it without --level, --policy, --seed and "
        "--record"},
@@ -186,6 +190,15 @@ TEST(CommandLine, GoodValuesAreTakenAsGiven) {
   ASSERT_TRUE(start.options) << start.err;
   EXPECT_EQ(start.options->streak, 3);
   EXPECT_EQ(start.options->boosters, (std::vector<int>{3, 1}));
+  // A run of levels starts at level 1 unless --level says otherwise.
+  const match3app::CommandLine run = ParseCommandLine(Split("--levels 3 --streak 2"));
+  ASSERT_TRUE(run.options) << run.err;
+  EXPECT_EQ(run.options->levels, 3);
+  EXPECT_EQ(run.options->level, 1);
+  const match3app::CommandLine later = ParseCommandLine(Split("--level 7 --levels 1500"));
+  ASSERT_TRUE(later.options) << later.err;
+  EXPECT_EQ(later.options->levels, 1500);
+  EXPECT_EQ(later.options->level, 7);
 }
 
 class DataFolder : public ::testing::Test {
