@@ -55,6 +55,8 @@ struct Options {
   std::string levelFile;
   // --fast-player: with --level, the player counts as fast (20 wins today, no loss).
   bool fastPlayer = false;
+  // --skip-bonus: with --level or --replay, the bot taps the win's skip button when it shows.
+  bool skipBonus = false;
   // --levels K: play K levels in a row from the map, from level --level (default 1) on.
   std::optional<int> levels;
 };

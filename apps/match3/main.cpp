@@ -312,9 +312,11 @@ int Run(engine::Engine& eng, Options& opts, const std::optional<match3app::RunRe
   if (opts.levels) {
     levels.emplace(eng, *opts.levels, opts.policy, *opts.seed);
     levels->print = [&](const std::string& line) { std::cout << player.Stamp() << line << std::endl; };
+    levels->skipBonus = opts.skipBonus;
   } else if (opts.level) {
     bot.emplace(eng, opts.policy, *opts.seed);
     bot->print = [&](const std::string& line) { std::cout << player.Stamp() << line << std::endl; };
+    bot->skipBonus = opts.skipBonus;
     if (replay) {
       std::deque<PlayMove> moves;
       for (const match3app::RecordedMove& m : replay->moves) moves.push_back(m.move);

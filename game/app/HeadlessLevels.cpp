@@ -8,6 +8,7 @@
 #include "game/framework/ui/UIWindowBase.h"
 #include "game/gamedata/UserData.h"
 #include "game/level/GameScene.h"
+#include "game/level/WinWindow.h"
 #include "game/map/LevelScene.h"
 #include "game/map/LevelSceneBtn.h"
 #include "game/map/LevelSceneGuid.h"
@@ -23,6 +24,9 @@ bool IsLevelEndWindow(std::string_view name) {
     if (w == name) return true;
   return false;
 }
+
+// The start window's play button, once the window offers more than a start.
+constexpr const char* kStartPlay = "PlayWindow.OnClickPlay";
 
 bool Shows(const engine::Handle<engine::GameObject>& obj) { return obj && obj->activeInHierarchy(); }
 
@@ -75,6 +79,8 @@ UIWindowBase* LevelsRun::TopWindow() {
 void LevelsRun::Close(UIWindowBase& window) {
   if (!CanTap()) return;
   const std::string name = window.UIName();
+  // A window whose close button the press table knows is tapped there (it also waits while the window is busy).
+  if (FindWindowPress(name + ".OnClickClose")) return Press(name + ".OnClickClose");
   engine::Transform* close = window.transform().Find("Content/Btn_Close");
   ButtonAnimation* feel =
       close && close->gameObject().activeInHierarchy() ? close->gameObject().GetComponent<ButtonAnimation>() : nullptr;
@@ -124,6 +130,7 @@ void LevelsRun::InLevel(GameScene& scene) {
     botMoves_ = 0;
     bot_.emplace(eng_, policy_, seed_ + static_cast<uint32_t>(played_ - 1));
     bot_->print = print;
+    bot_->skipBonus = skipBonus;
     Print("play " + std::to_string(played_) + "/" + std::to_string(count_) + ": level " +
           std::to_string(UserData::Instance().GetUserSelectLevel()));
     Progress();
@@ -149,8 +156,12 @@ void LevelsRun::InLevel(GameScene& scene) {
                                  std::string(PlayResultName(bot_->result())));
     }
   }
-  // The level is over: its end windows lead out of it.
-  if (UIWindowBase* top = TopWindow(); top && IsLevelEndWindow(top->UIName())) Close(*top);
+  // The level is over: its end windows lead out of it. The win window's buttons work once its stars have played
+  // and no reward flies.
+  UIWindowBase* top = TopWindow();
+  if (!top || !IsLevelEndWindow(top->UIName())) return;
+  if (const auto* win = dynamic_cast<WinWindow*>(top); win && (!win->initEnd || win->isShowProp)) return;
+  Close(*top);
 }
 
 void LevelsRun::OnMap() {
@@ -166,7 +177,7 @@ void LevelsRun::OnMap() {
     if (!top) return;
     const std::string name = top->UIName();
     if (name == "PlayWindow") {
-      if (playAsked_) Press("PlayWindow.OnClickStart");
+      if (playAsked_) Press(FindWindowPress(kStartPlay) ? kStartPlay : "PlayWindow.OnClickStart");
     } else if (name == "TreasureChestWindow") {
       // A chest opened by a guide's tap: open it, claim its cards, end its video offer.
       const auto* chest = dynamic_cast<TreasureChestWindow*>(top);

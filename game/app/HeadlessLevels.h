@@ -33,6 +33,8 @@ class LevelsRun {
 
   // Each line to print (without the time stamp).
   std::function<void(const std::string& line)> print;
+  // Each level's bot taps the bonus phase's skip button (LevelBot::skipBonus).
+  bool skipBonus = false;
 
   // The level could not be loaded.
   void LoadFailed(const std::string& why);

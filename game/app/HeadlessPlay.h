@@ -16,6 +16,8 @@
 #include "engine/Engine.h"
 #include "engine/Random.h"
 
+class GameScene;
+
 enum class PlayPolicy { Hint, Rand };
 std::optional<PlayPolicy> PlayPolicyFromName(std::string_view name);
 std::string_view PlayPolicyName(PlayPolicy policy);
@@ -46,6 +48,8 @@ class LevelBot {
   void Replay(std::deque<PlayMove> moves);
   // Each line to print (without the time stamp).
   std::function<void(const std::string& line)> print;
+  // After the win: tap the bonus phase's skip button when it shows.
+  bool skipBonus = false;
 
   // The level could not be loaded.
   void LoadFailed(const std::string& why);
@@ -78,6 +82,9 @@ class LevelBot {
   void Finish(PlayResult result, const std::string& why);
   void AfterSettledMove();
   std::optional<PlayMove> Pick();
+  // A frame of the won level: the winning move reported at the board's rest, the skip tapped, and the end
+  // once the win window opens.
+  void AfterWinFrame(GameScene& scene);
   bool Drag(const PlayMove& move);
 
   engine::Engine& eng_;

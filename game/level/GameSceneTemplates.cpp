@@ -18,6 +18,7 @@
 #include "game/level/ExitGameLianshengWindow.h"
 #include "game/level/ExitGameWindow.h"
 #include "game/level/GameScene.h"
+#include "game/level/GameSceneParts.h"
 #include "game/level/ReadyGoWindow.h"
 
 void BuyMoveWindow::OnOpen() { TraceNeighbourCall("BuyMoveWindow::OnOpen"); }
@@ -34,6 +35,9 @@ void RegisterGameSceneTemplates(engine::Assets& assets) {
   // The intro, the flying target icon and the target sprites.
   RegisterReadyGoTemplates(assets);
   GameScene::RegisterTargetTemplates(assets);
+  // The celebration, the win window and the bonus phase's effect.
+  GameScene::RegisterWinTemplates(assets);
+  RegisterGameScenePartTemplates(assets);
   templates::RegisterPlainWindow<BuyMoveWindow>(assets, "BuyMoveWindow");
   RegisterBuyPropWindowTemplate(assets);
   templates::RegisterPlainWindow<ExitGameWindow>(assets, "ExitGameWindow");
@@ -98,5 +102,8 @@ void BuildGameSceneHud(engine::Engine& eng, engine::GameObject& canvas, GameScen
     on.SetActive(false);
   }
 
-  scene.WinContinueBtn = &templates::Button(eng, root, "WinContinueBtn", "Skip", {0, -500}, {260, 90}, [] {});
+  engine::Handle<GameScene> self(&scene);
+  scene.WinContinueBtn = &templates::Button(eng, root, "WinContinueBtn", "Skip", {0, -500}, {260, 90}, [self] {
+    if (GameScene* s = self.get()) s->WinContinue();
+  });
 }

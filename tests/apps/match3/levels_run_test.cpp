@@ -1,4 +1,6 @@
-// Several levels in a row through the executable (--levels).
+// Several levels in a row through the executable (--levels): the first level's win leads straight into the
+// second, the second's back to the map, whose after-win sequence, guide and tip window the driver goes through
+// before it starts the third; a release run prints the map's lines.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,41 @@ class LevelsRunTest : public ::testing::Test {
   testsupport::TempDir dir;
   std::vector<std::string> Env() const { return {"XDG_DATA_HOME=" + (dir.path() / "home").string()}; }
 };
+
+TEST_F(LevelsRunTest, ThreeEasyLevelsInARowGoThroughTheWinWindowsTheMapsAfterWinItsGuideAndItsTipWindow) {
+  const GameRun run = RunGame({"--levels", "3", "--seed", "1"}, dir.path(), Env());
+  ASSERT_EQ(run.code, 0) << run.out << run.err;
+  const std::vector<std::string> lines = Unstamped(run.out);
+  const int first = Find(lines, "play 1/3: level 1"), second = Find(lines, "play 2/3: level 2", first),
+            third = Find(lines, "play 3/3: level 3", second), end = Find(lines, "levels: ", third);
+  ASSERT_TRUE(first >= 0 && second > first && third > second && end > third) << run.out;
+  EXPECT_EQ(lines[end], "levels: 3 played, 3 won") << run.out;
+  for (int from : {first, second, third}) {
+    const int result = Find(lines, "result ", from);
+    ASSERT_GE(result, 0) << run.out;
+    EXPECT_TRUE(lines[result].starts_with("result win: ")) << lines[result];
+  }
+
+  // Level 1's win window starts level 2 at once; level 2's leads to the map.
+  const int win1 = Find(lines, "press WinWindow.OnClickClose", first);
+  ASSERT_TRUE(win1 > first && win1 < second) << run.out;
+  EXPECT_EQ(Find(lines, "scene loaded: LevelScene", win1), Find(lines, "scene loaded: LevelScene", second));
+  // Back on the map with 2 levels passed: the after-win sequence, then the star chest's guide, ended by the
+  // chest, whose tip window is closed before the play button is tapped.
+  const int map = Find(lines, "scene loaded: LevelScene", second);
+  ASSERT_TRUE(map > second && map < third) << run.out;
+  const int stars = Find(lines, "after-win stars ", map), initEnd = Find(lines, "initEnd", stars),
+            guide = Find(lines, "guide shown GameGuid_01", map),
+            chest = Find(lines, "press LevelSceneBtn.ClickStarBox", guide),
+            tip = Find(lines, "press StarChestTipWindow.OnClickClose", chest),
+            play = Find(lines, "press LevelSceneBtn.PlayGame", tip),
+            start = Find(lines, "press PlayWindow.OnClick", play);
+  EXPECT_TRUE(stars > map && initEnd > stars && guide > map && chest > initEnd && tip > chest && play > tip &&
+              start > play && third > start)
+      << run.out;
+  // The run ends once the last level's end has led back to the map and its start-up has ended.
+  EXPECT_GT(Find(lines, "initEnd", third), third) << run.out;
+}
 
 TEST_F(LevelsRunTest, ALevelThatCannotBeLoadedStopsTheRunWithStatusOne) {
   const GameRun missing = RunGame({"--levels", "2", "--level", "1500"}, dir.path(), Env());

@@ -40,8 +40,8 @@ TEST(HeadlessPlayTest, PinnedSeedsPlayAsRecorded) {
   };
   const Case cases[] = {
       {5, 3, PlayPolicy::Rand,
-       "play level=5 seed=3 policy=rand result=win moves_made=7 moves_left=11 score=7740 stars=1 target_left=0 "
-       "target_total=22 specials=7 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=744 seconds=12.400 why=target "
+       "play level=5 seed=3 policy=rand result=win moves_made=7 moves_left=11 score=56010 stars=3 target_left=0 "
+       "target_total=22 specials=7 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1004 seconds=16.733 why=target "
        "complete"},
       {12, 7, PlayPolicy::Rand,
        "play level=12 seed=7 policy=rand result=lose moves_made=20 moves_left=0 score=5940 stars=1 target_left=1 "
@@ -56,8 +56,8 @@ TEST(HeadlessPlayTest, PinnedSeedsPlayAsRecorded) {
        "target_total=3 specials=10 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1758 seconds=29.300 why=out of "
        "moves"},
       {45, 4, PlayPolicy::Rand,
-       "play level=45 seed=4 policy=rand result=win moves_made=22 moves_left=2 score=9150 stars=1 target_left=0 "
-       "target_total=6 specials=8 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1599 seconds=26.650 why=target "
+       "play level=45 seed=4 policy=rand result=win moves_made=22 moves_left=2 score=26160 stars=2 target_left=0 "
+       "target_total=6 specials=9 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1785 seconds=29.750 why=target "
        "complete"},
   };
   for (const Case& c : cases) EXPECT_EQ(Summary(PlaySetup(c.level, c.seed, c.policy)), c.summary);

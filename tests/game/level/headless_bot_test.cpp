@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/app/HeadlessPlay.h"
+#include "game/framework/ui/UIManager.h"
+#include "game/gamedata/UserData.h"
 #include "game/level/GameScene.h"
 #include "tests/support/LevelScene.h"
 
@@ -54,13 +56,38 @@ TEST_F(HeadlessBotTest, ACompleteTargetWithoutTheWinIsStuckAfterTenSecondsAndPri
   EXPECT_TRUE(lines.back().starts_with("result stuck: target complete but no win within 10 s")) << lines.back();
 }
 
-TEST_F(HeadlessBotTest, TheWinIsTheGameWinNotTheCount) {
-  OpenWithTheTargetMet();
-  Frames(60);
-  EXPECT_EQ(bot.result(), PlayResult::None);
-  scene().GameWin();
-  Frames(5);
-  EXPECT_EQ(bot.result(), PlayResult::Win);
+TEST_F(HeadlessBotTest, TheWinIsTheGameWinNotTheCountAndEndsWhenTheWinWindowOpens) {
+  for (bool skip : {false, true}) {
+    SCOPED_TRACE(skip);
+    UIManager::CloseAllUI(false);  // as the loading scene does between levels
+    UserData::Instance().SetUserLevel(0);
+    OpenWithTheTargetMet();
+    LevelBot player(eng(), PlayPolicy::Hint, 1);
+    std::vector<std::string> printed;
+    player.print = [&](const std::string& line) { printed.push_back(line); };
+    player.skipBonus = skip;
+    auto frames = [&](int n) {
+      for (int i = 0; i < n && player.result() == PlayResult::None; ++i) {
+        Step();
+        player.AfterFrame();
+      }
+    };
+    frames(60);
+    EXPECT_EQ(player.result(), PlayResult::None);
+    const int movesLeft = scene().iMoveNum;
+    scene().GameWin();
+    frames(5);
+    EXPECT_EQ(player.result(), PlayResult::None) << "the celebration and the bonus come first";
+    frames(LevelBot::kSettleCapFrames);
+    EXPECT_EQ(player.result(), PlayResult::Win);
+    EXPECT_EQ(TopWindow(), "WinWindow");
+    EXPECT_EQ(scene().clickWinContinue, skip);
+    // The moves left at the win, the final score and stars.
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.back(), "result win: target complete | moves left " + std::to_string(movesLeft) + " | score " +
+                                  std::to_string(scene().toScore) + " | stars " +
+                                  std::to_string(UserData::Instance().nowStar));
+  }
 }
 
 }  // namespace

@@ -85,7 +85,10 @@ TEST_F(MapLevelsRunTest, AfterAWinItClosesThePopupEndsTheGuideByItsChestAndStart
     presses.pop_back();
     EXPECT_EQ(presses, c.before);
     ASSERT_TRUE(Until("play 1/1: level " + std::to_string(c.passedBefore + 2))) << testing::PrintToString(lines);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "press PlayWindow.OnClickStart"), lines.end());
+    // The start window's play button.
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& line) { return line.starts_with("press PlayWindow.OnClick"); }),
+              lines.end());
     EXPECT_NE(GameScene::Instance(), nullptr);
   }
   // The chest of the last case was claimed: the next level chest is further on.
