@@ -348,8 +348,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   o.lengthGiven = frames || seconds;
   if (o.levels && (!o.recordPath.empty() || !o.replayPath.empty()))
     return refuse("--record and --replay keep one level: leave out --levels");
-  if (o.levels && (o.summary || !o.levelFile.empty()))
-    return refuse("--summary and --level-file play one level: leave out --levels");
+  if (o.levels && o.summary) return refuse("--summary plays the seeds of one level: leave out --levels");
   if (o.levels && !o.level) o.level = 1;
   const bool plays = o.level || !o.replayPath.empty();
   if (!o.replayPath.empty() && (o.level || o.policyGiven || o.seed || !o.recordPath.empty()))

@@ -40,6 +40,7 @@
 #include "game/framework/ui/UIManager.h"
 #include "game/framework/ui/UISystemEvent.h"
 #include "game/gamedata/UserData.h"
+#include "game/level/PlayWindow.h"
 #include "game/map/LevelScene.h"
 #include "game/map/LevelSceneBtn.h"
 #include "game/map/MapsManager.h"
@@ -247,6 +248,8 @@ void PrepareLaterStart(int passed, int streak, const std::vector<int>& boosters,
   RecordManager::SaveRecord(UserData::kUserDataTable, MainScene::kInitGameKey, false);
   user.SetUserLevel(passed);
   RecordManager::SaveRecord(UserData::kUserDataTable, "NowWinningStreak", streak);
+  // The start window's one-time booster grant counts as given: no boosters, and no notice over the window.
+  RecordManager::SaveRecord(UserData::kUserDataTable, PlayWindow::kGrantKey, true);
   for (int id : boosters) {
     user.AddUserPropByID(id, 1);
     user.SelectProp(id);
@@ -366,7 +369,7 @@ int Run(engine::Engine& eng, Options& opts, const std::optional<match3app::RunRe
               << " | data " << dataHash << std::endl;
     PrepareLaterStart(*opts.level - 1, opts.streak, opts.boosters, opts.fastPlayer);
     // From the map, through the start window, into the level, as a player would.
-    opts.presses = {"LevelSceneBtn.PlayGame", "PlayWindow.OnClickStart"};
+    opts.presses = {"LevelSceneBtn.PlayGame", "PlayWindow.OnClickPlay"};
   }
   engine::WindowOptions wo;
   wo.fixedStep = opts.fixedStep;

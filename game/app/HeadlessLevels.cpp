@@ -25,9 +25,6 @@ bool IsLevelEndWindow(std::string_view name) {
   return false;
 }
 
-// The start window's play button, once the window offers more than a start.
-constexpr const char* kStartPlay = "PlayWindow.OnClickPlay";
-
 bool Shows(const engine::Handle<engine::GameObject>& obj) { return obj && obj->activeInHierarchy(); }
 
 }  // namespace
@@ -177,7 +174,7 @@ void LevelsRun::OnMap() {
     if (!top) return;
     const std::string name = top->UIName();
     if (name == "PlayWindow") {
-      if (playAsked_) Press(FindWindowPress(kStartPlay) ? kStartPlay : "PlayWindow.OnClickStart");
+      if (playAsked_) Press("PlayWindow.OnClickPlay");
     } else if (name == "TreasureChestWindow") {
       // A chest opened by a guide's tap: open it, claim its cards, end its video offer.
       const auto* chest = dynamic_cast<TreasureChestWindow*>(top);

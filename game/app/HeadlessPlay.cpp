@@ -14,6 +14,7 @@
 #include "game/app/GameSetup.h"
 #include "game/app/MainScene.h"
 #include "game/app/HeadlessGuide.h"
+#include "game/app/WindowPresses.h"
 #include "game/board/Candy.h"
 #include "game/board/CandyChange.h"
 #include "game/board/CandyGameManage.h"
@@ -263,7 +264,7 @@ void LevelBot::AfterFrame() {
     AfterSettledMove();
   }
   if (targetDone) return;  // the last icons are still flying to the counter
-  if (scene.isLose || LevelManage::Instance().iMove <= 0) return Finish(PlayResult::Lose, "out of moves");
+  if (scene.isLose || LevelManage::Instance().iMove <= 0) return RefuseMoves(scene.isLose);
   // A guide step is followed first (HeadlessGuide.h): its swap is the move, its other actions take the rest.
   std::optional<GuideSwap> guided;
   if (const GuideFollow follow = FollowGuide(guided); follow == GuideFollow::Wait || follow == GuideFollow::Acted)
@@ -299,6 +300,17 @@ void LevelBot::AfterFrame() {
   moved_ = true;
   quiet_ = 0;
   sinceMove_ = 0;
+}
+
+void LevelBot::RefuseMoves(bool lost) {
+  // Lost once the retry window has opened (after UserData::GameLose).
+  if (lost && UIManager::GetUI("RePlayWindow")) return Finish(PlayResult::Lose, "out of moves");
+  // The out-of-moves offer closed without buying; with a win streak the first tap only shows the warning.
+  if (!lost)
+    if (const WindowPress* close = FindWindowPress("BuyMoveWindow.OnClickClose")) TapWindowPress(*close);
+  if (sinceMove_ > kSettleCapFrames)
+    Finish(PlayResult::Hang,
+           "out of moves, and no retry window within " + std::to_string(kSettleCapFrames) + " frames");
 }
 
 // --- one play in this process ---

@@ -86,6 +86,9 @@ class LevelBot {
   // once the win window opens.
   void AfterWinFrame(GameScene& scene);
   bool Drag(const PlayMove& move);
+  // Out of moves: refuses the offer (closes its window unbought) and reports the loss once the retry window
+  // is open.
+  void RefuseMoves(bool lost);
 
   engine::Engine& eng_;
   PlayPolicy policy_;

@@ -39,7 +39,15 @@ constexpr char kFacebook[] = "Content/Btn_Facebook";
 constexpr char kSupport[] = "Content/Btn_Support";
 constexpr char kRateUs[] = "Content/Btn_RateUs";
 constexpr char kLike[] = "Content/Btn_Like";
-constexpr char kStart[] = "Content/Btn_Start";
+constexpr char kPlay[] = "Content/imageBG/Btn_Play";
+constexpr char kAD[] = "Content/adbtn";
+constexpr char kQuit[] = "Content/Btn_Quit";
+constexpr char kMoveClose[] = "root/Btn_Close";
+constexpr char kMoveCoins[] = "root/buymove1/MainBtn";
+constexpr char kMoveAD[] = "root/buymove1/AdBtn";
+constexpr char kBuy1[] = "Content/Btn_Buy1";
+constexpr char kBuy3[] = "Content/Btn_Buy3";
+constexpr char kBuy9[] = "Content/Btn_Buy9";
 
 // The free-reward window's button of the step on offer.
 engine::GameObject* ShownFreeButton(UIWindowBase& window) {
@@ -131,7 +139,24 @@ const std::vector<WindowPress>& WindowPresses() {
       {"RateUsWindow", "OnClickClose", &Child<kClose>},
       {"FacebookLikeWindow", "OnClickLike", &Child<kLike>, &LikeBusy},
       {"FacebookLikeWindow", "OnClickClose", &Child<kClose>, &LikeBusy},
-      {"PlayWindow", "OnClickStart", &Child<kStart>},
+      {"PlayWindow", "OnClickPlay", &Child<kPlay>},
+      {"PlayWindow", "OnClickAD", &Child<kAD>},
+      {"PlayWindow", "OnClickClose", &Child<kClose>},
+      {"RePlayWindow", "OnClickPlay", &Child<kPlay>},
+      {"RePlayWindow", "OnClickAD", &Child<kAD>},
+      {"RePlayWindow", "OnClickClose", &Child<kClose>},
+      {"PropUnlock2Window", "OnClickClose", &Child<kClose>},
+      {"BuyMoveWindow", "OnClickBuyMove", &Child<kMoveCoins>},
+      {"BuyMoveWindow", "OnClickADBuyMove", &Child<kMoveAD>},
+      {"BuyMoveWindow", "OnClickClose", &Child<kMoveClose>},
+      {"ExitGameWindow", "OnClickQuit", &Child<kQuit>},
+      {"ExitGameWindow", "OnClickClose", &Child<kClose>},
+      {"ExitGameLianshengWindow", "OnClickQuit", &Child<kQuit>},
+      {"ExitGameLianshengWindow", "OnClickClose", &Child<kClose>},
+      {"BuyPropWindow", "BuyProp1", &Child<kBuy1>},
+      {"BuyPropWindow", "BuyProp3", &Child<kBuy3>},
+      {"BuyPropWindow", "BuyProp9", &Child<kBuy9>},
+      {"BuyPropWindow", "OnClickClose", &Child<kClose>},
   };
   static const std::vector<WindowPress> withRows = [] {
     std::vector<WindowPress> all = table;

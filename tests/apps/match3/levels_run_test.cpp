@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +16,8 @@
 #include "tests/support/EngineFixture.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The lines of `text` without their time stamps.
 std::vector<std::string> Unstamped(const std::string& text) {
@@ -71,6 +76,29 @@ TEST_F(LevelsRunTest, ThreeEasyLevelsInARowGoThroughTheWinWindowsTheMapsAfterWin
       << run.out;
   // The run ends once the last level's end has led back to the map and its start-up has ended.
   EXPECT_GT(Find(lines, "initEnd", third), third) << run.out;
+}
+
+// A lost level's retry window is closed: back on the map, without an after-win sequence, the same level is
+// played again (from the level file given), and a loss counts as a level played.
+TEST_F(LevelsRunTest, ALostLevelIsClosedAtItsRetryWindowAndPlayedAgainFromTheMap) {
+  // Level 8 with a single move: lost each time.
+  std::ostringstream shipped;
+  shipped << std::ifstream(fs::path(MATCH3_ASSET_DIR) / "Data" / "Level" / "lv8.json").rdbuf();
+  const std::string oneMove = std::regex_replace(shipped.str(), std::regex("\"imove\": *[0-9]+"), "\"imove\": 1");
+  ASSERT_NE(oneMove, shipped.str());
+  const fs::path lv = dir.path() / "lv8.json";
+  std::ofstream(lv) << oneMove;
+  const GameRun run = RunGame({"--levels", "2", "--level", "8", "--level-file", lv.string()}, dir.path(), Env());
+  ASSERT_EQ(run.code, 0) << run.out << run.err;
+  const std::vector<std::string> lines = Unstamped(run.out);
+  const int first = Find(lines, "play 1/2: level 8"), lost = Find(lines, "result lose: ", first),
+            retry = Find(lines, "press RePlayWindow.OnClickClose", lost),
+            map = Find(lines, "scene loaded: LevelScene", retry), again = Find(lines, "play 2/2: level 8", map),
+            end = Find(lines, "levels: ", again);
+  ASSERT_TRUE(first >= 0 && lost > first && retry > lost && map > retry && again > map && end > again) << run.out;
+  EXPECT_GT(Find(lines, "result lose: ", again), again) << run.out;
+  EXPECT_EQ(Find(lines, "after-win ", first), -1) << run.out;
+  EXPECT_EQ(lines[end], "levels: 2 played, 0 won") << run.out;
 }
 
 TEST_F(LevelsRunTest, ALevelThatCannotBeLoadedStopsTheRunWithStatusOne) {

@@ -105,7 +105,7 @@ TEST(CommandLine, BadValuesAndUnknownOptionsExitTwoWithOneLineNamingTheOptionAnd
        "--record keeps neither --fast-player nor --level-file: leave them out to record a run"},
       {Split("--levels 0"), "--levels takes a number of levels from 1 to 1500, not \"0\""},
       {Split("--levels 2 --replay run.txt"), "--record and --replay keep one level: leave out --levels"},
-      {Split("--levels 2 --summary"), "--summary and --level-file play one level: leave out --levels"},
+      {Split("--levels 2 --summary"), "--summary plays the seeds of one level: leave out --levels"},
       {Split("--levels 2 --press LevelSceneBtn.PlayGame"),
        "--level and --replay reach the level themselves; leave out --change-scene and --press"},
       {Split("--replay run.txt --seed 4"),

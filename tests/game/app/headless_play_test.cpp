@@ -45,15 +45,15 @@ TEST(HeadlessPlayTest, PinnedSeedsPlayAsRecorded) {
        "complete"},
       {12, 7, PlayPolicy::Rand,
        "play level=12 seed=7 policy=rand result=lose moves_made=20 moves_left=0 score=5940 stars=1 target_left=1 "
-       "target_total=2 specials=7 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1251 seconds=20.850 why=out of "
+       "target_total=2 specials=7 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1272 seconds=21.200 why=out of "
        "moves"},
       {21, 2, PlayPolicy::Hint,
        "play level=21 seed=2 policy=hint result=lose moves_made=25 moves_left=0 score=13320 stars=1 target_left=42 "
-       "target_total=42 specials=12 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1775 seconds=29.583 why=out of "
+       "target_total=42 specials=12 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1796 seconds=29.933 why=out of "
        "moves"},
       {30, 1, PlayPolicy::Rand,
        "play level=30 seed=1 policy=rand result=lose moves_made=24 moves_left=0 score=13080 stars=1 target_left=2 "
-       "target_total=3 specials=10 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1758 seconds=29.300 why=out of "
+       "target_total=3 specials=10 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1779 seconds=29.650 why=out of "
        "moves"},
       {45, 4, PlayPolicy::Rand,
        "play level=45 seed=4 policy=rand result=win moves_made=22 moves_left=2 score=26160 stars=2 target_left=0 "
