@@ -174,7 +174,10 @@ void LevelsRun::OnMap() {
     if (!top) return;
     const std::string name = top->UIName();
     if (name == "PlayWindow") {
-      if (playAsked_) Press("PlayWindow.OnClickPlay");
+      if (played_ < count_)
+        Press("PlayWindow.OnClickPlay");
+      else
+        Close(*top);
     } else if (name == "TreasureChestWindow") {
       // A chest opened by a guide's tap: open it, claim its cards, end its video offer.
       const auto* chest = dynamic_cast<TreasureChestWindow*>(top);
@@ -198,6 +201,5 @@ void LevelsRun::OnMap() {
   if (now < idleSince_ + kMapIdleSeconds) return;
   if (played_ == count_ && levelOver_) return Finish(true, {});
   if (!levelOver_) return;
-  playAsked_ = true;
   TapMap("PlayGame");
 }

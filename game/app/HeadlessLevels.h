@@ -74,8 +74,7 @@ class LevelsRun {
   std::optional<LevelBot> bot_;
   engine::Handle<GameScene> level_;  // the level scene the bot plays
   int played_ = 0, won_ = 0;
-  bool levelOver_ = true;   // no level is being played (before the first, and once one has a result)
-  bool playAsked_ = false;  // the map's play button was tapped for the next level
+  bool levelOver_ = true;  // no level is being played (before the first, and once one has a result)
   size_t botMoves_ = 0;
   double lastProgress_ = 0;
   double lastTapAt_ = -1e9;
