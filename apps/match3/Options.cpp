@@ -36,6 +36,7 @@ const std::string kPressAccepts = "a map button or a window's button: " + PressN
 const std::string kStoryAccepts = "dialogue rows joined by \"*\", for example \"A1*A2\" (rows A1 to A599)";
 const std::string kAltMapAccepts = "chunk or slice";
 const std::string kLevelAccepts = "a level number from 1 to " + std::to_string(UserData::kMaxLevel);
+const std::string kLevelsAccepts = "a number of levels from 1 to " + std::to_string(UserData::kMaxLevel);
 const std::string kPolicyAccepts = "hint, rand or greedy";
 const std::string kStreakAccepts = "a win streak from 0 to 1000";
 const std::string kBoostersAccepts = "pre-level boosters 1 to 3 joined by \",\", each once, for example 1,3";
@@ -167,7 +168,7 @@ std::string Usage() {
          "              [--alt-map chunk|slice]\n"
          "              [--level N [--policy hint|rand|greedy] [--streak S] [--boosters 1,2,3] [--fast-player]\n"
          "               [--level-file PATH] [--record FILE | --summary [--seeds A-B]] | --replay FILE]\n"
-         "              [--skip-bonus] | --help\n"
+         "              [--skip-bonus] [--levels K] | --help\n"
          "  --frames N           run N frames (at 60 frames a second) and quit; N from 0 to " +
          std::to_string(kMaxFrames) +
          " (one day)\n"
@@ -219,6 +220,11 @@ std::string Usage() {
          "  --seeds A-B          with --summary: the seeds A to B, one play each\n"
          "  --skip-bonus         with --level or --replay: once the level is won, tap the bonus phase's skip\n"
          "                       button when it shows\n"
+         "  --levels K           play K levels in a row (1 to " +
+         std::to_string(UserData::kMaxLevel) +
+         ") from the map, from level --level N on (default 1):\n"
+         "                       the bot plays each level; each pop-up is closed, each map guide ended by its\n"
+         "                       chest; prints a summary line at the end\n"
          "  --help               print this and quit\n";
 }
 
@@ -235,7 +241,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
                             a == "--change-scene" || a == "--store" || a == "--press" || a == "--story" ||
                             a == "--alt-map" || a == "--level" || a == "--policy" || a == "--record" ||
                             a == "--replay" || a == "--streak" || a == "--boosters" || a == "--seeds" ||
-                            a == "--level-file";
+                            a == "--level-file" || a == "--levels";
     if (a == "--help") return {std::nullopt, 0, Usage(), {}};
     if (a == "--dev") {
       o.development = true;
@@ -261,6 +267,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
                                   : a == "--story"                                            ? kStoryAccepts
                                   : a == "--alt-map"                                          ? kAltMapAccepts
                                   : a == "--level"                                            ? kLevelAccepts
+                                  : a == "--levels"                                           ? kLevelsAccepts
                                   : a == "--policy"                                           ? kPolicyAccepts
                                   : a == "--streak"                                           ? kStreakAccepts
                                   : a == "--boosters"                                         ? kBoostersAccepts
@@ -300,6 +307,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         auto n = WholeNumber<int>(v);
         if (!n || *n < 1 || *n > UserData::kMaxLevel) return badValue(a, kLevelAccepts, v);
         o.level = *n;
+      } else if (a == "--levels") {
+        auto n = WholeNumber<int>(v);
+        if (!n || *n < 1 || *n > UserData::kMaxLevel) return badValue(a, kLevelsAccepts, v);
+        o.levels = *n;
       } else if (a == "--streak") {
         auto n = WholeNumber<int>(v);
         if (!n || *n < 0 || *n > 1000) return badValue(a, kStreakAccepts, v);
@@ -337,6 +348,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   }
   if (frames && seconds) return refuse("--frames and --seconds take one or the other, not both");
   o.lengthGiven = frames || seconds;
+  if (o.levels && (!o.recordPath.empty() || !o.replayPath.empty()))
+    return refuse("--record and --replay keep one level: leave out --levels");
+  if (o.levels && o.summary) return refuse("--summary plays the seeds of one level: leave out --levels");
+  if (o.levels && !o.level) o.level = 1;
   const bool plays = o.level || !o.replayPath.empty();
   if (!o.replayPath.empty() && (o.level || o.policyGiven || o.seed || !o.recordPath.empty()))
     return refuse(

@@ -57,6 +57,8 @@ struct Options {
   bool fastPlayer = false;
   // --skip-bonus: with --level or --replay, the bot taps the win's skip button when it shows.
   bool skipBonus = false;
+  // --levels K: play K levels in a row from the map, from level --level (default 1) on.
+  std::optional<int> levels;
 };
 
 // What a command line asks for: run with `options`, or stop at once with `exitCode`. The texts are printed

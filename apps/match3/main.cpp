@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -28,6 +29,8 @@
 #include "game/app/GameEntry.h"
 #include "game/app/GameIdentity.h"
 #include "game/app/GameSetup.h"
+#include "game/app/HeadlessLevels.h"
+#include "game/app/HeadlessLines.h"
 #include "game/app/HeadlessPlay.h"
 #include "game/app/MainScene.h"
 #include "game/app/WindowPresses.h"
@@ -305,14 +308,16 @@ int Run(engine::Engine& eng, Options& opts, const std::optional<match3app::RunRe
     std::cout << player.Stamp() << "window closed: " << w.UIName() << std::endl;
   });
   // The map's reward credits, its input mask, its guides, its after-win steps and pop-ups and the end of its
-  // start-up, as they happen.
-  eng.logger().AddMainThreadCallback([&](const std::string& message, const std::string&, engine::LogKind) {
-    for (std::string_view shown : {"credit ", "mask ", "guide ", "after-win ", "popup "})
-      if (message.starts_with(shown)) std::cout << player.Stamp() << message << std::endl;
-    if (message == "initEnd") std::cout << player.Stamp() << message << std::endl;
-  });
+  // start-up, as they happen, in release runs too.
+  HeadlessLineSink() = [&](const std::string& line) { std::cout << player.Stamp() << line << std::endl; };
   std::optional<LevelBot> bot;
-  if (opts.level) {
+  // --levels: a driver plays the levels in a row, with a bot of its own for each.
+  std::optional<LevelsRun> levels;
+  if (opts.levels) {
+    levels.emplace(eng, *opts.levels, opts.policy, *opts.seed);
+    levels->print = [&](const std::string& line) { std::cout << player.Stamp() << line << std::endl; };
+    levels->skipBonus = opts.skipBonus;
+  } else if (opts.level) {
     bot.emplace(eng, opts.policy, *opts.seed);
     bot->print = [&](const std::string& line) { std::cout << player.Stamp() << line << std::endl; };
     bot->skipBonus = opts.skipBonus;
@@ -326,6 +331,7 @@ int Run(engine::Engine& eng, Options& opts, const std::optional<match3app::RunRe
   CandyGameManage::OnLevelLoadError() = [&](const std::string& error) {
     std::cout << player.Stamp() << error << std::endl;
     if (bot) bot->LoadFailed(error);
+    if (levels) levels->LoadFailed(error);
   };
   InstallGame(eng);
   if (levelText) eng.assets().RegisterText("Data/Level/lv" + std::to_string(*opts.level), *levelText);
@@ -349,7 +355,11 @@ int Run(engine::Engine& eng, Options& opts, const std::optional<match3app::RunRe
     }
 
   std::string dataHash;
-  if (bot) {
+  if (levels) {
+    std::cout << "levels " << *opts.levels << " from level " << *opts.level << " | seed " << *opts.seed << " | policy "
+              << PlayPolicyName(opts.policy) << " | data " << match3app::DataHash(eng.assets().root()) << std::endl;
+    PrepareLaterStart(*opts.level - 1, opts.streak, opts.boosters, opts.fastPlayer);
+  } else if (bot) {
     dataHash = match3app::DataHash(eng.assets().root());
     if (replay && replay->data != dataHash) {
       std::cout << "replay: the data changed since the run was recorded (recorded " << replay->data << ", now "
@@ -366,8 +376,9 @@ int Run(engine::Engine& eng, Options& opts, const std::optional<match3app::RunRe
   wo.fixedStep = opts.fixedStep;
   std::string noWindow;
   // A level played by the bot runs headless, on stepped clocks.
-  std::unique_ptr<engine::Window> window = bot ? nullptr : engine::Window::Open(eng, wo, &noWindow);
-  if (!window && !bot) std::cerr << "match3: no window, running headless: " << noWindow << std::endl;
+  const bool plays = bot || levels;
+  std::unique_ptr<engine::Window> window = plays ? nullptr : engine::Window::Open(eng, wo, &noWindow);
+  if (!window && !plays) std::cerr << "match3: no window, running headless: " << noWindow << std::endl;
   eng.Boot(FirstSceneName());
   const double end = opts.seconds - 1e-9;
   // A window run without --frames or --seconds lasts until the window is closed.
@@ -384,8 +395,16 @@ int Run(engine::Engine& eng, Options& opts, const std::optional<match3app::RunRe
       bot->AfterFrame();
       if (bot->result() != PlayResult::None) break;
     }
+    if (levels) {
+      levels->AfterFrame();
+      if (levels->done()) break;
+    }
   }
   int code = 0;
+  if (levels) {
+    levels->Stop();
+    code = levels->exitCode();
+  }
   if (bot) {
     bot->Stop();
     const PlayResult result = bot->result();
@@ -458,7 +477,8 @@ int main(int argc, char** argv) {
   const bool plays = opts.level.has_value();
   if (plays) {
     if (!opts.seed) opts.seed = 1;
-    if (!opts.lengthGiven) opts.seconds = 3600;
+    // An hour of game time a level.
+    if (!opts.lengthGiven) opts.seconds = std::min(match3app::kMaxSeconds, 3600.0 * opts.levels.value_or(1));
     eo.manualWallClock = true;
   }
 

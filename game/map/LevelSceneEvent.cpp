@@ -9,6 +9,7 @@
 #include "engine/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIRect.h"
+#include "game/app/HeadlessLines.h"
 #include "game/framework/audio/AudioPlayManager.h"
 #include "game/framework/core/EngineLocal.h"
 #include "game/framework/ui/ButtonAnimation.h"
@@ -67,7 +68,7 @@ std::string Format(Vec3 v) {
   return out.str();
 }
 
-void Step(const std::string& what) { engine::LogMessage("after-win " + what); }
+void Step(const std::string& what) { HeadlessLine("after-win " + what); }
 
 bool MaskShows(UIWindowBase*& mask) {
   mask = UIManager::GetUI("UIMaskWindow");
@@ -82,7 +83,7 @@ void CloseShownMask() {
 template <class W>
 void Popup() {
   UIManager::OpenUIWindow<W>();
-  engine::LogMessage("popup " + std::string(engine::TypeName<W>()));
+  HeadlessLine("popup " + std::string(engine::TypeName<W>()));
 }
 
 // The play button's crown by streak row (0 to 4): played below the top level, at the top level, at the top
@@ -136,7 +137,7 @@ void LevelSceneEvent::Init() {
   user.initGame = false;
   isInitLevelScene = false;
   if (LevelScene* scene = LevelScene::Instance()) scene->initEnd = true;
-  engine::LogMessage("initEnd");
+  HeadlessLine("initEnd");
 }
 
 engine::Sequence LevelSceneEvent::InitLevelScene() {
@@ -225,7 +226,7 @@ void LevelSceneEvent::EndStep() {
   isInitLevelScene = false;
   if (LevelScene* scene = LevelScene::Instance()) scene->initEnd = true;
   GameScene::m_bLastGameNewWin() = false;
-  engine::LogMessage("initEnd");
+  HeadlessLine("initEnd");
 }
 
 engine::Sequence LevelSceneEvent::WaitForMarker(const char* step) {
@@ -300,7 +301,7 @@ bool LevelSceneEvent::PopupChoice() {
     UIManager::OpenUIAsync<LianshengWindow>([](UIWindowBase& window, const ObjectArray&) {
       if (auto* w = dynamic_cast<LianshengWindow*>(&window)) w->InitWinning(true);
     });
-    engine::LogMessage("popup LianshengWindow");
+    HeadlessLine("popup LianshengWindow");
   }
   return shown;
 }

@@ -9,6 +9,7 @@
 #include "engine/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "game/app/HeadlessLines.h"
 #include "game/framework/audio/AudioPlayManager.h"
 #include "game/framework/core/EngineLocal.h"
 #include "game/framework/ui/UIManager.h"
@@ -178,23 +179,23 @@ void LevelSceneFX::Pay(const OwedPtr& owed) {
     case Kind::Gold:
       if (owed->amount == 0) return;  // a payout of 0 flies its coins for show
       user.AddUserGold(owed->amount);
-      engine::LogMessage("credit gold +" + std::to_string(owed->amount));
+      HeadlessLine("credit gold +" + std::to_string(owed->amount));
       return;
     case Kind::Star:
       if (LevelSceneEvent* event = LevelSceneEvent::Instance())
         event->StarChestAdd();
       else
         user.AddUserStarBox();
-      engine::LogMessage("credit star +1");
+      HeadlessLine("credit star +1");
       return;
     case Kind::Key:
       user.AddXianshibaoxiangYaoshiNum();
-      engine::LogMessage("credit key +1");
+      HeadlessLine("credit key +1");
       return;
     case Kind::Life:
       user.AddUserLife(1, "Victory");
       if (LevelSceneLiveBox* box = LevelSceneLiveBox::Instance()) box->DelFlyLife();
-      engine::LogMessage("credit life +1");
+      HeadlessLine("credit life +1");
       return;
   }
 }
@@ -217,7 +218,7 @@ LevelSceneFX::MaskOpening LevelSceneFX::OpenMask() {
     if (UIManager::UIStackManager().GetLastUI(mask->m_UIType) == mask) return {};  // someone else's
   auto* mask = dynamic_cast<UIMaskWindow*>(UIManager::OpenUIWindow<UIMaskWindow>());
   if (!mask) return {};
-  engine::LogMessage("mask open");
+  HeadlessLine("mask open");
   return {engine::Handle<UIMaskWindow>(*mask), mask->openings};
 }
 
@@ -228,7 +229,7 @@ engine::Sequence LevelSceneFX::CloseMaskWindow(bool openRateUs, MaskOpening mask
   if (window && window->openings == mask.opening && UIManager::GetIsExits(*window) &&
       window->windowStatus != UIWindowBase::WindowStatus::CloseAnim) {
     UIManager::CloseUIWindow(*window);
-    engine::LogMessage("mask close");
+    HeadlessLine("mask close");
   }
   if (!openRateUs) co_return;
   AliyunLog::Instance().EventLog(EMEventType::rateus, EMEventState::popup);

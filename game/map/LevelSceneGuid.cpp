@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/Log.h"
 #include "engine/ui/Canvas.h"
+#include "game/app/HeadlessLines.h"
 #include "game/framework/core/EngineLocal.h"
 #include "game/framework/records/RecordManager.h"
 #include "game/gamedata/UserData.h"
@@ -36,7 +36,7 @@ void LevelSceneGuid::Show(std::string_view key, engine::GameObject* panel) {
   if (guidMask) guidMask->SetActive(true);
   if (panel) panel->SetActive(true);
   if (scrollView) scrollView->SetStop(true);
-  engine::LogMessage("guide shown " + std::string(key));
+  HeadlessLine("guide shown " + std::string(key));
 }
 
 bool LevelSceneGuid::InitGuid() {
@@ -76,5 +76,5 @@ void LevelSceneGuid::GuidClick() {
   SetOrder(starBox, "StarBoxFullLabel", kLabel);
   for (const auto& obj : {guidMask, starBoxGuid, levelBoxOpenGuid, starBoxOpenGuid})
     if (obj) obj->SetActive(false);
-  engine::LogMessage("guide ended");
+  HeadlessLine("guide ended");
 }

@@ -104,6 +104,11 @@ TEST(CommandLine, BadValuesAndUnknownOptionsExitTwoWithOneLineNamingTheOptionAnd
       {Split("--level 3 --summary --record r.txt"), "--summary prints figures, not records: leave out --record"},
       {Split("--level 3 --fast-player --record r.txt"),
        "--record keeps neither --fast-player nor --level-file: leave them out to record a run"},
+      {Split("--levels 0"), "--levels takes a number of levels from 1 to 1500, not \"0\""},
+      {Split("--levels 2 --replay run.txt"), "--record and --replay keep one level: leave out --levels"},
+      {Split("--levels 2 --summary"), "--summary plays the seeds of one level: leave out --levels"},
+      {Split("--levels 2 --press LevelSceneBtn.PlayGame"),
+       "--level and --replay reach the level themselves; leave out --change-scene and --press"},
       {Split("--replay run.txt --seed 4"),
        "--replay takes the level, seed and policy from its record; give it without --level, --policy, --seed and "
        "--record"},
@@ -209,6 +214,15 @@ TEST(CommandLine, GoodValuesAreTakenAsGiven) {
   EXPECT_EQ(batch.options->seeds, (std::pair<uint32_t, uint32_t>{3, 4294967295u}));
   EXPECT_TRUE(batch.options->fastPlayer);
   EXPECT_EQ(batch.options->levelFile, "lv.json");
+  // A run of levels starts at level 1 unless --level says otherwise.
+  const match3app::CommandLine run = ParseCommandLine(Split("--levels 3 --streak 2"));
+  ASSERT_TRUE(run.options) << run.err;
+  EXPECT_EQ(run.options->levels, 3);
+  EXPECT_EQ(run.options->level, 1);
+  const match3app::CommandLine later = ParseCommandLine(Split("--level 7 --levels 1500"));
+  ASSERT_TRUE(later.options) << later.err;
+  EXPECT_EQ(later.options->levels, 1500);
+  EXPECT_EQ(later.options->level, 7);
 }
 
 class DataFolder : public ::testing::Test {
