@@ -568,7 +568,9 @@ Level Draw(int n, int sub, const Tuning& tuning) {
       const int presets = rng.Int(1, 2);
       int placed = 0;
       for (int tries = 0; placed < presets && tries < 50; ++tries) {
-        const int r = rng.Int(0, 2), c = rng.Int(0, W - 1);
+        // A shrunk level starts its ingredients lower, nearer the middle columns.
+        const int r = rng.Int(0, tuning.shrink > 0 ? H / 2 : 2);
+        const int c = tuning.shrink > 0 ? rng.Int(1, W - 2) : rng.Int(0, W - 1);
         if (!b.Open(r, c)) continue;
         lv.obj.at(r, c) = "H#1#0";
         ++placed;
@@ -679,7 +681,9 @@ Level Draw(int n, int sub, const Tuning& tuning) {
     const bool blocks = o->layer != 'd';
     const auto cell = b.RandomOpen(o->layer == 't' ? 0 : 1, H - 1);
     if (!cell) break;
-    const std::string key = o->key;
+    // A hairball's burst can keep the board from ever resting (seen as hangs in sweeps), so its draws
+    // place a one-layer wall instead, leaving every other draw as it was.
+    const std::string key = o->key == "MQ" ? "Z1" : o->key;
     std::function<void(int, int)> what;
     if (o->layer == 't') what = cover(key);
     if (o->layer == 'd') what = under(key);
@@ -687,7 +691,7 @@ Level Draw(int n, int sub, const Tuning& tuning) {
     if (b.PlacePair(cell->first, cell->second, what, blocks)) {
       const int mirrored = cell->second == W - 1 - cell->second ? 1 : 2;
       budget -= mirrored;
-      hairballs += key == "MQ" ? mirrored : 0;
+      hairballs += o->key == "MQ" ? mirrored : 0;
       work += mirrored * (o->layer == 'd' ? 0.3 : 0.6);
     }
   }

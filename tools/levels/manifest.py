@@ -2,7 +2,8 @@
 """The level manifest (tools/levels/manifest.txt) and what the bot sweeps measure.
 
     manifest.py probe DIR MOVES          staging assets in DIR whose levels all get MOVES moves
-    manifest.py calibrate RESULTS...     moves for each level from probe results (writes the manifest)
+    manifest.py calibrate [--final] RESULTS...   moves for each level from probe results (writes the manifest);
+                                         --final keeps every draw and only picks its moves
     manifest.py merge RESULTS...         measures at the shipped moves into the manifest, and the gate
     manifest.py report OUT.html          the difficulty curve (an SVG in a page) and every gate failure
     manifest.py champion                 the champion rows (DataChampionLevel) from the measured win rates
@@ -23,7 +24,7 @@ import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-MANIFEST = os.path.join(ROOT, "tools", "levels", "manifest.txt")
+MANIFEST = os.environ.get("LEVEL_MANIFEST", os.path.join(ROOT, "tools", "levels", "manifest.txt"))
 LEVELS = os.path.join(ROOT, "assets", "Data", "Level")
 HEADER = ("# One line a level: how it was made (generator fields) and what the last sweep measured. Written by\n"
           "# levelgen and tools/levels/manifest.py merge; see README.md, \"Levels\".\n")
@@ -152,8 +153,9 @@ def cmd_probe(args):
 def cmd_calibrate(args):
     """Moves for each probed level; a level that cannot reach its band within 12-40 moves is shrunk (or
     grown) a step, and one whose plays locked is redrawn: both need another probe (listed in reprobe.txt)."""
+    final = "--final" in args
     lines = read_manifest()
-    plays = read_results(args)
+    plays = read_results([a for a in args if a != "--final"])
     again, tuned = [], 0
     for (n, policy), ps in sorted(plays.items()):
         if policy != "rand":
@@ -172,16 +174,20 @@ def cmd_calibrate(args):
         if n <= 60:
             line["tuned_moves"] = str(m)
             continue
-        locks = measure(ps, MOVES_HI)["locks"]
+        locks = 0 if final else measure(ps, MOVES_HI)["locks"]
+        most, least = measure(ps, MOVES_HI)["win"], measure(ps, MOVES_LO)["win"]
         if locks and int(line.get("redraw", 0)) < 3:
             line["redraw"] = str(int(line.get("redraw", 0)) + 1)
             line.pop("moves", None)
             again.append(n)
-        elif rate < lo and m == MOVES_HI and int(line.get("shrink", 0)) < 5:
-            line["shrink"] = str(int(line.get("shrink", 0)) + 1)
+        elif final:
+            line["moves"] = str(m)
+            tuned += 1
+        elif most < lo and int(line.get("shrink", 0)) < 6:
+            line["shrink"] = str(int(line.get("shrink", 0)) + shrink_steps(ps, goal))
             line.pop("moves", None)
             again.append(n)
-        elif rate > hi and m == MOVES_LO and int(line.get("shrink", 0)) > -3:
+        elif least > hi and int(line.get("shrink", 0)) > -3:
             line["shrink"] = str(int(line.get("shrink", 0)) - 1)
             line.pop("moves", None)
             again.append(n)
@@ -194,6 +200,18 @@ def cmd_calibrate(args):
     print("calibrated %d levels; %d redrawn or reshaped, to probe again (build/reprobe.txt); run levelgen next"
           % (tuned, len(again)))
     return 0
+
+
+def shrink_steps(plays, goal):
+    """Steps of a fifth less work that bring the moves the goal's share of seeds needs down to about 30:
+    from that share's moves when the probe saw it, else from how far short the probe fell."""
+    done = sorted(int(f["moves"]) for f in plays if f["result"] == "win")
+    need = math.ceil(goal * len(plays))
+    if need <= len(done):
+        q = done[need - 1]
+        return max(1, math.ceil(math.log(q / 30.0) / math.log(1 / 0.8)))
+    share = len(done) / len(plays)
+    return 2 if share >= goal / 2 else 3 if share > 0 else 4
 
 
 def gate(n, line, rand, greedy):

@@ -111,8 +111,7 @@ TEST(LevelGenTest, TheShippedGeneratedLevelsAreWhatTheGeneratorWrites) {
     if (!std::filesystem::exists(file)) continue;
     const auto level = levelgen::Generate(Tables(), n, levelgen::TuningOf(manifest, n));
     ASSERT_TRUE(level) << n;
-    if (level->text != ReadFile(file) && ++count <= 20)
-      differing += " " + std::to_string(n);
+    if (level->text != ReadFile(file) && ++count <= 20) differing += " " + std::to_string(n);
   }
   EXPECT_EQ(count, 0) << "levels that differ from the generator's output (run levelgen):" << differing
                       << (count > 20 ? " ..." : "");
