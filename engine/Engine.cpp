@@ -63,8 +63,10 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   std::filesystem::path cache =
       options_.cachePath.empty() ? persistent / options_.cacheFolderName : std::filesystem::path(options_.cachePath);
   std::error_code ec;
-  std::filesystem::create_directories(persistent, ec);
-  std::filesystem::create_directories(cache, ec);
+  if (!options_.memoryStorage) {
+    std::filesystem::create_directories(persistent, ec);
+    std::filesystem::create_directories(cache, ec);
+  }
   previous_ = std::exchange(t_current, this);
   {
     std::lock_guard lock(Live().mutex);
@@ -75,7 +77,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   assets_ = std::make_unique<Assets>(
       *this, options_.assetRoot.empty() ? DefaultAssetRoot() : std::filesystem::path(options_.assetRoot),
       std::move(overlay));
-  storage_ = std::make_unique<Storage>(persistent, cache);
+  storage_ = options_.memoryStorage ? std::make_unique<Storage>(persistent, cache, Storage::InMemory{})
+                                    : std::make_unique<Storage>(persistent, cache);
   settings_ = std::make_unique<SettingsStore>(persistent / "settings.json", *storage_, clock_);
   for (const std::string& layer : options_.sortingLayers) System<SortingLayers>().Define(layer);
 }

@@ -70,6 +70,7 @@ struct EngineOptions {
   std::string assetOverlayRoot;
   std::string persistentDataPath;  // empty: $XDG_DATA_HOME/<dataFolderName> (or ~/.local/share/...)
   std::string cachePath;           // empty: <persistent>/<cacheFolderName>
+  bool memoryStorage = false;      // the private folders live in memory (Storage::InMemory): no disk touched
   std::optional<uint32_t> randomSeed;
   bool manualWallClock = false;  // true: the wall clock starts at manualWallClockStart and moves with frames
   int64_t manualWallClockStart = 1767268800LL * kTicksPerSecond;  // 2026-01-01 12:00:00 UTC

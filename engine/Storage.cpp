@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -188,6 +190,7 @@ fs::path DefaultPersistentPath(const std::string& folderName) {
 
 AppendFile::AppendFile(AppendFile&& o) noexcept
     : fd_(std::exchange(o.fd_, -1)),
+      inMemory_(std::exchange(o.inMemory_, false)),
       size_(std::exchange(o.size_, 0)),
       capacity_(std::exchange(o.capacity_, 0)),
       zeroTo_(std::exchange(o.zeroTo_, 0)),
@@ -197,6 +200,7 @@ AppendFile& AppendFile::operator=(AppendFile&& o) noexcept {
   if (this != &o) {
     Close();
     fd_ = std::exchange(o.fd_, -1);
+    inMemory_ = std::exchange(o.inMemory_, false);
     size_ = std::exchange(o.size_, 0);
     capacity_ = std::exchange(o.capacity_, 0);
     zeroTo_ = std::exchange(o.zeroTo_, 0);
@@ -210,6 +214,7 @@ AppendFile::~AppendFile() { Close(); }
 void AppendFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  inMemory_ = false;
   size_ = capacity_ = zeroTo_ = 0;
 }
 
@@ -221,7 +226,60 @@ Storage::Storage(fs::path persistent, fs::path cache)
       persistentStr_(persistent_.string()),
       cacheStr_(cache_.string()) {}
 
+// The folders and files of an in-memory storage, by normal path.
+struct Storage::Memory {
+  std::set<std::string> dirs;
+  std::map<std::string, std::string> files;
+
+  static std::string Key(const fs::path& p) {
+    std::string k = p.lexically_normal().string();
+    while (k.size() > 1 && k.back() == '/') k.pop_back();
+    return k;
+  }
+  static std::string Parent(const std::string& key) { return fs::path(key).parent_path().string(); }
+  bool HasDir(const std::string& key) const { return dirs.count(key) > 0; }
+  void MakeDirs(const std::string& key) {
+    for (fs::path d = key; !d.empty(); d = d.parent_path()) {
+      if (!dirs.insert(d.string()).second) break;
+      if (d == d.parent_path()) break;
+    }
+  }
+  // Whether `key` lies strictly inside folder `dir`.
+  static bool Inside(const std::string& key, const std::string& dir) {
+    return key.size() > dir.size() && key.compare(0, dir.size(), dir) == 0 && (dir == "/" || key[dir.size()] == '/');
+  }
+  // Removes `key` and everything inside it; whether anything was there.
+  bool RemoveAll(const std::string& key) {
+    bool any = files.erase(key) + dirs.erase(key) > 0;
+    any |= std::erase_if(files, [&](const auto& f) { return Inside(f.first, key); }) > 0;
+    any |= std::erase_if(dirs, [&](const std::string& d) { return Inside(d, key); }) > 0;
+    return any;
+  }
+  WriteResult Put(const fs::path& path, std::string text) {
+    const std::string k = Key(path);
+    if (HasDir(k)) return {false, "cannot write " + path.string() + ": it is a folder"};
+    if (!HasDir(Parent(k))) return {false, "cannot open " + path.string() + ": No such file or directory"};
+    files[k] = std::move(text);
+    return {};
+  }
+};
+
+Storage::Storage(fs::path persistent, fs::path cache, InMemory) : Storage(std::move(persistent), std::move(cache)) {
+  memory_ = std::make_unique<Memory>();
+  memory_->MakeDirs(Memory::Key(persistent_));
+  memory_->MakeDirs(Memory::Key(cache_));
+}
+
+Storage::~Storage() = default;
+
 std::optional<std::string> Storage::ReadText(const fs::path& path) const {
+  if (memory_) {
+    auto it = memory_->files.find(Memory::Key(path));
+    if (it == memory_->files.end()) return std::nullopt;
+    std::string_view s = it->second;
+    if (s.starts_with("\xEF\xBB\xBF")) s.remove_prefix(3);
+    return std::string(s);
+  }
   return Guarded("read", path, std::optional<std::string>{}, [&]() -> std::optional<std::string> {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -239,6 +297,7 @@ std::optional<std::string> Storage::ReadText(const fs::path& path) const {
 WriteResult Storage::WriteText(const fs::path& path, std::string_view text) {
   return Guarded("write", path, Failed("cannot write", path), [&]() -> WriteResult {
     if (faults_.writes) return {false, "writes are failing (simulated): " + path.string()};
+    if (memory_) return memory_->Put(path, std::string(text));
     return AtomicWrite(path, text, &faults_);
   });
 }
@@ -246,6 +305,11 @@ WriteResult Storage::WriteText(const fs::path& path, std::string_view text) {
 WriteResult Storage::AppendText(const fs::path& path, std::string_view text) {
   return Guarded("append to", path, Failed("cannot append", path), [&]() -> WriteResult {
     if (faults_.writes) return {false, "writes are failing (simulated): " + path.string()};
+    if (memory_) {
+      auto it = memory_->files.find(Memory::Key(path));
+      return it != memory_->files.end() ? (it->second.append(text), WriteResult{})
+                                        : memory_->Put(path, std::string(text));
+    }
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return {false, Errno("cannot open", path)};
     bool ok = WriteAll(fd, text);
@@ -259,6 +323,18 @@ WriteResult Storage::OpenAppend(const fs::path& path, AppendFile& file) {
   return Guarded("open", path, Failed("cannot open", path), [&]() -> WriteResult {
     file.Close();
     if (faults_.writes) return {false, "writes are failing (simulated): " + path.string()};
+    if (memory_) {
+      const std::string k = Memory::Key(path);
+      auto it = memory_->files.find(k);
+      if (it == memory_->files.end()) {
+        if (WriteResult r = memory_->Put(path, {}); !r) return r;
+        it = memory_->files.find(k);
+      }
+      file.inMemory_ = true;
+      file.size_ = std::min(it->second.find('\0'), it->second.size());
+      file.path_ = path;
+      return {};
+    }
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     const bool created = fd < 0 && errno == ENOENT;
     if (created) fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -291,6 +367,14 @@ WriteResult Storage::AppendDurably(AppendFile& file, std::string_view text) {
   return Guarded("append to", file.path_, Failed("cannot append", file.path_), [&]() -> WriteResult {
     if (!file.isOpen()) return {false, "journal not open: " + file.path_.string()};
     if (faults_.writes) return {false, "writes are failing (simulated): " + file.path_.string()};
+    if (file.inMemory_) {
+      if (!memory_) return {false, "journal not open: " + file.path_.string()};
+      std::string& content = memory_->files[Memory::Key(file.path_)];
+      content.resize(file.size_);
+      content.append(text);
+      file.size_ = content.size();
+      return {};
+    }
     if (file.zeroTo_ > file.size_) {
       // The rest of an earlier cut: zeroed and synced first, or the old text would continue a torn append.
       if (!ZeroRange(file.fd_, file.size_, file.zeroTo_)) return {false, Errno("cannot append to", file.path_)};
@@ -324,6 +408,11 @@ WriteResult Storage::Truncate(AppendFile& file, uint64_t size) {
     if (!file.isOpen()) return {false, "journal not open: " + file.path_.string()};
     if (faults_.writes) return {false, "writes are failing (simulated): " + file.path_.string()};
     if (size >= file.size_) return {};
+    if (file.inMemory_) {
+      if (memory_) memory_->files[Memory::Key(file.path_)].resize(size);
+      file.size_ = size;
+      return {};
+    }
     // The first zero byte ends the text: once it is on disk, the rest no longer counts.
     if (!ZeroRange(file.fd_, size, size + 1)) return {false, Errno("cannot truncate", file.path_)};
     if (int err = SyncFile(file.fd_, true, &faults_); err != 0) return {false, Errno("cannot sync", file.path_, err)};
@@ -338,6 +427,7 @@ WriteResult Storage::Truncate(AppendFile& file, uint64_t size) {
 }
 
 bool Storage::Exists(const fs::path& path) const {
+  if (memory_) return memory_->files.count(Memory::Key(path)) > 0 || memory_->HasDir(Memory::Key(path));
   return Guarded("look up", path, false, [&] {
     std::error_code ec;
     return fs::exists(path, ec);
@@ -345,6 +435,7 @@ bool Storage::Exists(const fs::path& path) const {
 }
 
 bool Storage::IsDirectory(const fs::path& path) const {
+  if (memory_) return memory_->HasDir(Memory::Key(path));
   return Guarded("look up", path, false, [&] {
     std::error_code ec;
     return fs::is_directory(path, ec);
@@ -354,6 +445,13 @@ bool Storage::IsDirectory(const fs::path& path) const {
 WriteResult Storage::CreateDirectory(const fs::path& path) {
   return Guarded("create folder", path, Failed("cannot create folder", path), [&]() -> WriteResult {
     if (faults_.writes) return {false, "cannot create folder (simulated): " + path.string()};
+    if (memory_) {
+      for (fs::path d = Memory::Key(path); !d.empty() && d != d.parent_path(); d = d.parent_path())
+        if (memory_->files.count(d.string()))
+          return {false, "cannot create folder " + path.string() + ": a file is in the way"};
+      memory_->MakeDirs(Memory::Key(path));
+      return {};
+    }
     std::error_code ec;
     // The nearest folder that exists already: the new entries below it are made durable after creation.
     fs::path existing = path;
@@ -375,6 +473,7 @@ WriteResult Storage::CreateDirectory(const fs::path& path) {
 }
 
 bool Storage::Delete(const fs::path& path) {
+  if (memory_) return memory_->RemoveAll(Memory::Key(path));
   return Guarded("delete", path, false, [&] {
     std::error_code ec;
     return fs::remove_all(path, ec) > 0 && !ec;
@@ -384,6 +483,13 @@ bool Storage::Delete(const fs::path& path) {
 WriteResult Storage::Rename(const fs::path& from, const fs::path& to) {
   return Guarded("rename", from, Failed("cannot rename", from), [&]() -> WriteResult {
     if (faults_.writes) return {false, "cannot rename (simulated): " + from.string()};
+    if (memory_) {
+      auto it = memory_->files.find(Memory::Key(from));
+      if (it == memory_->files.end()) return {false, "cannot rename " + from.string() + ": no such file"};
+      std::string text = std::move(it->second);
+      memory_->files.erase(it);
+      return memory_->Put(to, std::move(text));
+    }
     std::error_code ec;
     fs::rename(from, to, ec);
     if (ec) return {false, "cannot rename " + from.string() + ": " + ec.message()};
@@ -393,6 +499,12 @@ WriteResult Storage::Rename(const fs::path& from, const fs::path& to) {
 
 WriteResult Storage::Copy(const fs::path& from, const fs::path& to) {
   return Guarded("copy", from, Failed("cannot copy", from), [&]() -> WriteResult {
+    if (memory_) {
+      auto it = memory_->files.find(Memory::Key(from));
+      if (it == memory_->files.end()) return {false, "cannot read " + from.string()};
+      if (faults_.writes) return {false, "writes are failing (simulated): " + to.string()};
+      return memory_->Put(to, it->second);
+    }
     // Raw bytes: ReadText drops a BOM, a copy must not.
     std::ifstream in(from, std::ios::binary);
     if (!in) return {false, "cannot read " + from.string()};
@@ -405,6 +517,17 @@ WriteResult Storage::Copy(const fs::path& from, const fs::path& to) {
 std::vector<std::string> Storage::List(const fs::path& dir, std::string_view suffix) const {
   return Guarded("list", dir, std::vector<std::string>{}, [&] {
     std::vector<std::string> out;
+    if (memory_) {
+      const std::string d = Memory::Key(dir);
+      auto add = [&](const std::string& key) {
+        const std::string name = fs::path(key).filename().string();
+        if (Memory::Parent(key) == d && key != d && (suffix.empty() || name.ends_with(suffix))) out.push_back(name);
+      };
+      for (const auto& [key, text] : memory_->files) add(key);
+      for (const std::string& key : memory_->dirs) add(key);
+      std::sort(out.begin(), out.end());
+      return out;
+    }
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
       std::string name = it->path().filename().string();
@@ -417,6 +540,13 @@ std::vector<std::string> Storage::List(const fs::path& dir, std::string_view suf
 
 bool Storage::DeleteContents(const fs::path& dir) {
   return Guarded("empty", dir, false, [&] {
+    if (memory_) {
+      const std::string d = Memory::Key(dir);
+      if (!memory_->HasDir(d)) return false;
+      std::erase_if(memory_->files, [&](const auto& f) { return Memory::Inside(f.first, d); });
+      std::erase_if(memory_->dirs, [&](const std::string& k) { return Memory::Inside(k, d); });
+      return true;
+    }
     std::error_code ec;
     bool ok = true;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {

@@ -6,9 +6,14 @@
 //
 // No call throws: every failure (a folder the app may not enter, a name too long, a full disk) is reported by
 // the result (false, an empty list, nullopt or a WriteResult with the reason).
+//
+// A storage made with `InMemory` keeps its folders and files in memory and touches no disk: the same calls with
+// the same results, for a run that must leave nothing behind and pay for no sync (the bot's many plays in one
+// process). Its files last as long as it does.
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,7 +47,7 @@ class AppendFile {
   AppendFile& operator=(const AppendFile&) = delete;
   ~AppendFile();
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return fd_ >= 0 || inMemory_; }
   // The length of the text (up to the first zero byte when opened, plus what was appended).
   uint64_t size() const { return size_; }
   void Close();
@@ -50,6 +55,7 @@ class AppendFile {
  private:
   friend class Storage;
   int fd_ = -1;
+  bool inMemory_ = false;  // a file of an in-memory storage: its text is the storage's, up to size_
   uint64_t size_ = 0;
   uint64_t capacity_ = 0;  // bytes the file holds, text and zeros
   uint64_t zeroTo_ = 0;    // bytes from size_ up to this may still be old text (a cut that was not finished)
@@ -58,7 +64,12 @@ class AppendFile {
 
 class Storage {
  public:
+  struct InMemory {};
   Storage(std::filesystem::path persistent, std::filesystem::path cache);
+  // Folders and files in memory; the two folders (and those above them) exist from the start.
+  Storage(std::filesystem::path persistent, std::filesystem::path cache, InMemory);
+  ~Storage();
+  bool inMemory() const { return memory_ != nullptr; }
 
   const std::string& persistentDataPath() const { return persistentStr_; }
   const std::string& temporaryCachePath() const { return cacheStr_; }
@@ -95,9 +106,11 @@ class Storage {
   const StorageFaults& faults() const { return faults_; }
 
  private:
+  struct Memory;
   std::filesystem::path persistent_, cache_;
   std::string persistentStr_, cacheStr_;
   StorageFaults faults_;
+  std::unique_ptr<Memory> memory_;  // set for an in-memory storage
 };
 
 // Writes `text` to `path` atomically and durably, without a Storage (used by the settings store too).

@@ -40,6 +40,7 @@ const std::string kPolicyAccepts = "hint or rand";
 const std::string kStreakAccepts = "a win streak from 0 to 1000";
 const std::string kBoostersAccepts = "pre-level boosters 1 to 3 joined by \",\", each once, for example 1,3";
 const std::string kFileAccepts = "a file name";
+const std::string kSeedsAccepts = "a range of seeds A-B, A <= B, each from 0 to 4294967295";
 const std::string kSceneAccepts =
     ApplicationManager::LevelScene + ", " + ApplicationManager::GameScene + " or " + ApplicationManager::MainScene;
 
@@ -164,8 +165,9 @@ std::string Usage() {
          "              [--accept-privacy] [--change-scene NAME]... [--store ANSWER,...]\n"
          "              [--press LevelSceneBtn.HANDLER | --press WINDOW.HANDLER]... [--story A1*A2]\n"
          "              [--alt-map chunk|slice]\n"
-         "              [--level N [--policy hint|rand] [--streak S] [--boosters 1,2,3] [--record FILE]\n"
-         "               | --replay FILE] | --help\n"
+         "              [--level N [--policy hint|rand] [--streak S] [--boosters 1,2,3] [--fast-player]\n"
+         "               [--level-file PATH] [--record FILE | --summary [--seeds A-B]] | --replay FILE]\n"
+         "              | --help\n"
          "  --frames N           run N frames (at 60 frames a second) and quit; N from 0 to " +
          std::to_string(kMaxFrames) +
          " (one day)\n"
@@ -207,6 +209,12 @@ std::string Usage() {
          "  --boosters 1,2,3     with --level: those pre-level boosters owned and selected (default none)\n"
          "  --record FILE        write the run's record (level, seed, policy, data hash, build, each move)\n"
          "  --replay FILE        play a recorded run again and compare each move's board with the record\n"
+         "  --fast-player        with --level: the player counts as fast (20 wins today, no loss)\n"
+         "  --level-file PATH    with --level: play that level file in place of the shipped one\n"
+         "  --summary            with --level: play in this process from the level's load, each seed of\n"
+         "                       --seeds (else --seed) in turn, and print one line of figures a play:\n"
+         "                       play level=N seed=S policy=P result=R moves_made=... why=TEXT\n"
+         "  --seeds A-B          with --summary: the seeds A to B, one play each\n"
          "  --help               print this and quit\n";
 }
 
@@ -222,7 +230,8 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     const bool takesValue = a == "--frames" || a == "--seconds" || a == "--data" || a == "--seed" ||
                             a == "--change-scene" || a == "--store" || a == "--press" || a == "--story" ||
                             a == "--alt-map" || a == "--level" || a == "--policy" || a == "--record" ||
-                            a == "--replay" || a == "--streak" || a == "--boosters";
+                            a == "--replay" || a == "--streak" || a == "--boosters" || a == "--seeds" ||
+                            a == "--level-file";
     if (a == "--help") return {std::nullopt, 0, Usage(), {}};
     if (a == "--dev") {
       o.development = true;
@@ -230,23 +239,28 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       o.fixedStep = true;
     } else if (a == "--accept-privacy") {
       o.acceptPrivacy = true;
+    } else if (a == "--summary") {
+      o.summary = true;
+    } else if (a == "--fast-player") {
+      o.fastPlayer = true;
     } else if (!takesValue) {
       return refuse("unknown option " + Quoted(a) + "; match3 --help lists the options");
     } else if (i + 1 == args.size()) {
-      const std::string accepts = a == "--frames"                      ? kFramesAccepts
-                                  : a == "--seconds"                   ? kSecondsAccepts
-                                  : a == "--data"                      ? kDataAccepts
-                                  : a == "--seed"                      ? kSeedAccepts
-                                  : a == "--store"                     ? kStoreAccepts
-                                  : a == "--press"                     ? kPressAccepts
-                                  : a == "--story"                     ? kStoryAccepts
-                                  : a == "--alt-map"                   ? kAltMapAccepts
-                                  : a == "--level"                     ? kLevelAccepts
-                                  : a == "--policy"                    ? kPolicyAccepts
-                                  : a == "--streak"                    ? kStreakAccepts
-                                  : a == "--boosters"                  ? kBoostersAccepts
-                                  : a == "--record" || a == "--replay" ? kFileAccepts
-                                                                       : kSceneAccepts;
+      const std::string accepts = a == "--frames"                                             ? kFramesAccepts
+                                  : a == "--seconds"                                          ? kSecondsAccepts
+                                  : a == "--data"                                             ? kDataAccepts
+                                  : a == "--seed"                                             ? kSeedAccepts
+                                  : a == "--store"                                            ? kStoreAccepts
+                                  : a == "--press"                                            ? kPressAccepts
+                                  : a == "--story"                                            ? kStoryAccepts
+                                  : a == "--alt-map"                                          ? kAltMapAccepts
+                                  : a == "--level"                                            ? kLevelAccepts
+                                  : a == "--policy"                                           ? kPolicyAccepts
+                                  : a == "--streak"                                           ? kStreakAccepts
+                                  : a == "--boosters"                                         ? kBoostersAccepts
+                                  : a == "--seeds"                                            ? kSeedsAccepts
+                                  : a == "--record" || a == "--replay" || a == "--level-file" ? kFileAccepts
+                                                                                              : kSceneAccepts;
       return refuse(std::string(a) + " needs a value: " + accepts);
     } else {
       const std::string_view v = args[++i];
@@ -293,6 +307,15 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         if (!p) return badValue(a, kPolicyAccepts, v);
         o.policy = *p;
         o.policyGiven = true;
+      } else if (a == "--seeds") {
+        const size_t dash = v.find('-');
+        auto from = WholeNumber<uint32_t>(v.substr(0, dash));
+        auto to = dash == std::string_view::npos ? std::nullopt : WholeNumber<uint32_t>(v.substr(dash + 1));
+        if (!from || !to || *from > *to) return badValue(a, kSeedsAccepts, v);
+        o.seeds = std::pair{*from, *to};
+      } else if (a == "--level-file") {
+        if (v.empty()) return badValue(a, kFileAccepts, v);
+        o.levelFile = std::string(v);
       } else if (a == "--record" || a == "--replay") {
         if (v.empty()) return badValue(a, kFileAccepts, v);
         (a == "--record" ? o.recordPath : o.replayPath) = std::string(v);
@@ -319,6 +342,13 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     return refuse("--streak and --boosters set up a --level play: give --level N (a replay takes its record's start)");
   if ((o.streak != 0 || !o.boosters.empty()) && !o.recordPath.empty())
     return refuse("--record keeps no win streak or boosters: leave out --streak and --boosters to record a run");
+  if ((o.summary || o.seeds || o.fastPlayer || !o.levelFile.empty()) && !o.level)
+    return refuse("--summary, --seeds, --fast-player and --level-file set up a --level play: give --level N too");
+  if (o.seeds && !o.summary) return refuse("--seeds plays one seed after another: give --summary too");
+  if (o.seeds && o.seed) return refuse("--seeds and --seed take one or the other, not both");
+  if (o.summary && !o.recordPath.empty()) return refuse("--summary prints figures, not records: leave out --record");
+  if ((o.fastPlayer || !o.levelFile.empty()) && !o.recordPath.empty())
+    return refuse("--record keeps neither --fast-player nor --level-file: leave them out to record a run");
   if (plays && (!o.changes.empty() || !o.presses.empty()))
     return refuse("--level and --replay reach the level themselves; leave out --change-scene and --press");
   return {std::move(o), 0, {}, {}};

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/app/HeadlessPlay.h"
@@ -46,6 +47,14 @@ struct Options {
   std::vector<int> boosters;
   std::string recordPath;
   std::string replayPath;
+  // --summary: with --level, play each seed of --seeds A-B (else --seed) in this process, one after another,
+  // and print one line of figures for each play instead of its moves.
+  bool summary = false;
+  std::optional<std::pair<uint32_t, uint32_t>> seeds;
+  // --level-file PATH: with --level, play that level file in place of the shipped one.
+  std::string levelFile;
+  // --fast-player: with --level, the player counts as fast (20 wins today, no loss).
+  bool fastPlayer = false;
 };
 
 // What a command line asks for: run with `options`, or stop at once with `exitCode`. The texts are printed

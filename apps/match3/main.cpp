@@ -7,6 +7,8 @@
 
 #include <stdlib.h>
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -234,7 +236,7 @@ std::optional<std::string> ReadFile(const std::string& path) {
 
 // A later start with `passed` levels passed: the notice accepted, level 1 started once; the win streak and the
 // pre-level boosters (owned and selected) as given.
-void PrepareLaterStart(int passed, int streak, const std::vector<int>& boosters) {
+void PrepareLaterStart(int passed, int streak, const std::vector<int>& boosters, bool fastPlayer) {
   // The first run's own set-up first, so that it does not undo the level passed.
   UserData& user = UserData::Instance();
   user.InitUserData();
@@ -246,10 +248,42 @@ void PrepareLaterStart(int passed, int streak, const std::vector<int>& boosters)
     user.AddUserPropByID(id, 1);
     user.SelectProp(id);
   }
+  if (fastPlayer)
+    while (user.GetGameWinNum() < 20) user.AddGameWinNum();
+}
+
+// --summary: each seed played in this process, one line of figures each; 1 when a play hung or failed.
+int RunSummary(const Options& opts, const std::optional<std::string>& levelText) {
+  HeadlessPlaySetup setup;
+  setup.level = *opts.level;
+  setup.levelText = levelText;
+  setup.policy = opts.policy;
+  setup.streak = opts.streak;
+  setup.boosters = opts.boosters;
+  setup.fastPlayer = opts.fastPlayer;
+  if (opts.lengthGiven)
+    setup.frameCap = opts.frames >= 0 ? opts.frames : static_cast<int64_t>(std::ceil(opts.seconds * 60 - 1e-6));
+  const auto [from, to] = opts.seeds.value_or(std::pair{opts.seed.value_or(1), opts.seed.value_or(1)});
+  int code = 0;
+  for (uint64_t seed = from; seed <= to; ++seed) {
+    setup.seed = static_cast<uint32_t>(seed);
+    const auto t0 = std::chrono::steady_clock::now();
+    const HeadlessPlayOutcome outcome = PlayLevelHeadless(setup);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::string line = HeadlessPlaySummary(setup, outcome);
+    // The host's time, for the sweep's figures: before why, which ends the line.
+    std::ostringstream cpu;
+    cpu << std::fixed << std::setprecision(1) << " wall_ms=" << ms;
+    line.insert(line.rfind(" why="), cpu.str());
+    std::cout << line << std::endl;
+    if (outcome.result == PlayResult::Hang || outcome.result == PlayResult::Error) code = 1;
+  }
+  return code;
 }
 
 // Runs the game on `eng` as the options ask; the exit status.
-int Run(engine::Engine& eng, Options& opts, const std::optional<match3app::RunRecord>& replay) {
+int Run(engine::Engine& eng, Options& opts, const std::optional<match3app::RunRecord>& replay,
+        const std::optional<std::string>& levelText) {
   eng.app().platform = engine::PlatformKind::Android;
   if (opts.development) {
     eng.app().appMode = engine::AppModeSetting::Developing;
@@ -289,6 +323,7 @@ int Run(engine::Engine& eng, Options& opts, const std::optional<match3app::RunRe
     if (bot) bot->LoadFailed(error);
   };
   InstallGame(eng);
+  if (levelText) eng.assets().RegisterText("Data/Level/lv" + std::to_string(*opts.level), *levelText);
   // Each goods line of the analytics log, as it is recorded.
   TreasureChestWindow::OnDraw() = [&](const std::string& line) { std::cout << player.Stamp() << line << std::endl; };
   AliyunLog::Instance().SetGoodsObserver(
@@ -318,7 +353,7 @@ int Run(engine::Engine& eng, Options& opts, const std::optional<match3app::RunRe
     }
     std::cout << "level " << *opts.level << " | seed " << *opts.seed << " | policy " << PlayPolicyName(opts.policy)
               << " | data " << dataHash << std::endl;
-    PrepareLaterStart(*opts.level - 1, opts.streak, opts.boosters);
+    PrepareLaterStart(*opts.level - 1, opts.streak, opts.boosters, opts.fastPlayer);
     // From the map, through the start window, into the level, as a player would.
     opts.presses = {"LevelSceneBtn.PlayGame", "PlayWindow.OnClickStart"};
   }
@@ -408,6 +443,13 @@ int main(int argc, char** argv) {
     opts.seed = replay->seed;
     opts.policy = replay->policy;
   }
+  // --level-file: opening the file named on the command line is the option's job.
+  std::optional<std::string> levelText;
+  if (!opts.levelFile.empty() && !(levelText = ReadFile(opts.levelFile))) {
+    std::cerr << "match3: --level-file \"" << opts.levelFile << "\" cannot be read\n";
+    return 2;
+  }
+  if (opts.summary) return RunSummary(opts, levelText);
   const bool plays = opts.level.has_value();
   if (plays) {
     if (!opts.seed) opts.seed = 1;
@@ -437,7 +479,7 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     engine::Engine eng(eo);
-    code = Run(eng, opts, replay);
+    code = Run(eng, opts, replay, levelText);
   }
   if (temporary) {
     std::error_code ec;

@@ -1,17 +1,28 @@
 #include "game/app/HeadlessPlay.h"
 
 #include <cmath>
+#include <iomanip>
+#include <sstream>
 #include <utility>
 
+#include "engine/Application.h"
+#include "engine/Assets.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
+#include "game/app/ApplicationManager.h"
+#include "game/app/GameIdentity.h"
+#include "game/app/GameSetup.h"
+#include "game/app/MainScene.h"
 #include "game/board/Candy.h"
 #include "game/board/CandyChange.h"
 #include "game/board/CandyGameManage.h"
+#include "game/board/CandyManage.h"
 #include "game/board/LevelManage.h"
+#include "game/framework/records/RecordManager.h"
 #include "game/framework/tables/DataManage.h"
 #include "game/gamedata/UserData.h"
 #include "game/level/GameScene.h"
+#include "game/meta/PrivacyPolicyWindow.h"
 
 namespace {
 
@@ -127,6 +138,7 @@ bool LevelBot::AtRest(bool gate) {
 void LevelBot::Finish(PlayResult result, const std::string& why) {
   if (result_ != PlayResult::None) return;
   result_ = result;
+  why_ = why;
   if (print)
     print("result " + std::string(PlayResultName(result)) + ": " + why +
           (GameScene::Instance() && result != PlayResult::Error
@@ -247,6 +259,7 @@ void LevelBot::AfterFrame() {
       if (sinceMove_ > kSettleCapFrames) Finish(PlayResult::Hang, "a dead board was never reshuffled");
       return;
     }
+    if (targetAtStart_ < 0) targetAtStart_ = TargetLeft();
     std::optional<PlayMove> picked = Pick();
     if (!picked) return Finish(PlayResult::Stuck, "no move can be dragged");
     move = *picked;
@@ -259,4 +272,86 @@ void LevelBot::AfterFrame() {
   moved_ = true;
   quiet_ = 0;
   sinceMove_ = 0;
+}
+
+// --- one play in this process ---
+
+namespace {
+
+// A later start with level - 1 levels passed: the notice accepted, level 1 started once; the scenario's win
+// streak, boosters, wins of the day and losses of the level.
+void PrepareStart(const HeadlessPlaySetup& setup) {
+  UserData& user = UserData::Instance();
+  user.InitUserData();
+  RecordManager::SaveRecord(PrivacyPolicyWindow::kRecordTable, PrivacyPolicyWindow::kRecordKey, false);
+  RecordManager::SaveRecord(UserData::kUserDataTable, MainScene::kInitGameKey, false);
+  user.SetUserLevel(setup.level - 1);
+  RecordManager::SaveRecord(UserData::kUserDataTable, "NowWinningStreak", setup.streak);
+  for (int id : setup.boosters) {
+    user.AddUserPropByID(id, 1);
+    user.SelectProp(id);
+  }
+  if (setup.fastPlayer)
+    while (user.GetGameWinNum() < 20) user.AddGameWinNum();
+  for (int i = 0; i < setup.loseNum; ++i) user.AddLoseNumByLevel();
+}
+
+}  // namespace
+
+HeadlessPlayOutcome PlayLevelHeadless(const HeadlessPlaySetup& setup) {
+  engine::EngineOptions o;
+  ApplyGameIdentity(o);
+  o.persistentDataPath = "/match3-headless-play";  // a name only: the storage is in memory
+  o.memoryStorage = true;
+  o.manualWallClock = true;
+  o.randomSeed = setup.seed;
+  HeadlessPlayOutcome out;
+  engine::Engine eng(o);
+  eng.app().platform = engine::PlatformKind::Android;
+  InstallGame(eng);
+  if (setup.levelText) eng.assets().RegisterText("Data/Level/lv" + std::to_string(setup.level), *setup.levelText);
+  PrepareStart(setup);
+  eng.Boot(FirstSceneName());
+  LevelBot bot(eng, setup.policy, setup.seed);
+  bot.print = setup.print;
+  CandyGameManage::OnLevelLoadError() = [&](const std::string& e) { bot.LoadFailed(e); };
+  const uint64_t start = eng.clock().frameCount();
+  const double startTime = eng.clock().time();
+  eng.LoadSceneImmediate(ApplicationManager::GameScene);
+  for (int64_t f = 0; f < setup.frameCap && bot.result() == PlayResult::None; ++f) {
+    eng.Step(1.0 / 60.0);
+    bot.AfterFrame();
+  }
+  bot.Stop();
+  out.result = bot.result();
+  out.why = bot.why();
+  out.movesMade = static_cast<int>(bot.boards().size());
+  out.frames = static_cast<int64_t>(eng.clock().frameCount() - start);
+  out.seconds = eng.clock().time() - startTime;
+  if (const GameScene* scene = GameScene::Instance(); scene && out.result != PlayResult::Error) {
+    out.movesLeft = LevelManage::Instance().iMove;
+    out.score = scene->toScore;
+    out.stars = UserData::Instance().nowStar;
+    out.targetLeft = LevelBot::TargetLeft();
+    out.targetTotal = std::max(bot.targetAtStart(), out.targetLeft);
+  }
+  if (const CandyGameManage* loop = CandyGameManage::InstanceManage()) {
+    out.specialsMade = loop->skillsMade;
+    out.reshuffles = loop->stalemateCount;
+    out.reshuffleCap = loop->stalemateCapHits > 0;
+  }
+  out.rerollCap = CandyManage::Instance().rerollCapHits > 0;
+  eng.Shutdown();
+  return out;
+}
+
+std::string HeadlessPlaySummary(const HeadlessPlaySetup& setup, const HeadlessPlayOutcome& o) {
+  std::ostringstream line;
+  line << "play level=" << setup.level << " seed=" << setup.seed << " policy=" << PlayPolicyName(setup.policy)
+       << " result=" << PlayResultName(o.result) << " moves_made=" << o.movesMade << " moves_left=" << o.movesLeft
+       << " score=" << o.score << " stars=" << o.stars << " target_left=" << o.targetLeft
+       << " target_total=" << o.targetTotal << " specials=" << o.specialsMade << " reshuffles=" << o.reshuffles
+       << " reshuffle_cap=" << (o.reshuffleCap ? 1 : 0) << " reroll_cap=" << (o.rerollCap ? 1 : 0)
+       << " frames=" << o.frames << " seconds=" << std::fixed << std::setprecision(3) << o.seconds << " why=" << o.why;
+  return line.str();
 }

@@ -55,6 +55,8 @@ class LevelBot {
   void Stop();
 
   PlayResult result() const { return result_; }
+  // Why the level ended as it did (the result line's text).
+  const std::string& why() const { return why_; }
   // The moves made so far and the board after each, as printed.
   const std::vector<PlayMove>& moves() const { return made_; }
   const std::vector<std::string>& boards() const { return boards_; }
@@ -67,6 +69,8 @@ class LevelBot {
   // What is left of the level target: the cells to clear, the collectables or held pieces left, or the
   // pieces still to count.
   static int TargetLeft();
+  // The target left when play opened (before the first move); -1 before that.
+  int targetAtStart() const { return targetAtStart_; }
 
  private:
   // The board at rest; with `gate`, also open for play.
@@ -89,4 +93,48 @@ class LevelBot {
   int winWait_ = 0;     // frames the target has been complete without the win
   bool moved_ = false;  // a move waits to be reported at the next rest
   bool lastFrameMoving_ = false;
+  int targetAtStart_ = -1;
+  std::string why_;
 };
+
+// One play of a level by the bot, in this process, on an engine of its own: headless, fixed frames of 1/60 s,
+// the engine's random stream seeded with `seed` (the bot's own stream apart from it), player data in memory
+// (nothing on disk, nothing kept between plays), a later start with level - 1 levels passed and the notice
+// accepted. The play goes from the level scene's load to the bot's result.
+struct HeadlessPlaySetup {
+  int level = 1;
+  // A level file's JSON played in place of the shipped "Data/Level/lv<level>".
+  std::optional<std::string> levelText;
+  PlayPolicy policy = PlayPolicy::Rand;
+  uint32_t seed = 1;
+  int streak = 0;                // the win streak at the start
+  std::vector<int> boosters;     // pre-level boosters (1 to 3) owned and selected
+  bool fastPlayer = false;       // the fast-player adjustment applies: 20 wins today and no loss
+  int loseNum = 0;               // earlier losses of this level
+  int64_t frameCap = 60 * 3600;  // the play is called hung after this many frames (one hour of game time)
+  // Each line the bot prints (each settled move and its board, the result), without time stamps; none when empty.
+  std::function<void(const std::string& line)> print;
+};
+
+struct HeadlessPlayOutcome {
+  PlayResult result = PlayResult::None;
+  std::string why;
+  int movesMade = 0;  // settled moves
+  int movesLeft = 0;
+  int score = 0;
+  int stars = 0;
+  int targetLeft = 0;
+  int targetTotal = 0;   // the target left when play opened
+  int specialsMade = 0;  // specials made by matches
+  int reshuffles = 0;
+  bool reshuffleCap = false;  // a reshuffle reached its deal cap
+  bool rerollCap = false;     // a start-fill cell reached its re-roll cap
+  int64_t frames = 0;         // frames from the level's load to the result
+  double seconds = 0;         // their game time
+};
+
+HeadlessPlayOutcome PlayLevelHeadless(const HeadlessPlaySetup& setup);
+
+// The outcome on one line of key=value fields, "play level=<n> seed=<s> policy=<p> result=<r> ... why=<text>"
+// (why last: it holds blanks).
+std::string HeadlessPlaySummary(const HeadlessPlaySetup& setup, const HeadlessPlayOutcome& outcome);

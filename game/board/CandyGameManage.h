@@ -63,6 +63,10 @@ class CandyGameManage : public GameManage {
   // them: the log is off in release runs.
   int stalemateCapHits = 0;
   int stalemateCapNoMove = 0;
+  // Reshuffles started, and specials made by matches (the level-start bonus and presets not counted): the
+  // bot's measures.
+  int stalemateCount = 0;
+  int skillsMade = 0;
 
   // The move search: fills canRemoveCandy; false for a dead board (no move and more than 7 movable colour
   // pieces).

@@ -258,6 +258,7 @@ engine::Sequence CandyGameManage::GameStalemate() {
   if (isGameStalemate) co_return;
   AudioPlayManager::PlaySFX2D("candy_shuffling");
   isGameStalemate = true;
+  ++stalemateCount;
 
   moveCandy.clear();
   movePos.clear();

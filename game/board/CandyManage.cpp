@@ -100,6 +100,7 @@ void CandyManage::Reroll(Candy& candy) {
   const int cap = RerollCap(spawn.size());
   for (int tries = 0; InPattern(candy); ++tries) {
     if (tries == cap) {
+      ++rerollCapHits;
       // Settle for the first spawn key that completes nothing here, else keep the last one drawn.
       const std::string last = candy.key;
       for (const LevelObject& o : spawn) {

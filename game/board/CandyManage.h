@@ -73,6 +73,8 @@ class CandyManage : public Singleton<CandyManage> {
 
   // Re-rolls of one start-fill cell before it settles for the best key it has.
   static int RerollCap(size_t spawnKeys) { return static_cast<int>(2 * spawnKeys) + 4; }
+  // Start-fill cells that reached the cap (the bot reads it: the log is off in release runs).
+  int rerollCapHits = 0;
 
  private:
   int RandomInt(int min, int max);

@@ -10,6 +10,7 @@
 #include "engine/Sequence.h"
 #include "engine/Skeleton.h"
 #include "engine/Tween.h"
+#include "game/board/CandyGameManage.h"
 #include "game/board/CandyManage.h"
 #include "game/board/CandyObj.h"
 #include "game/board/GameManage.h"
@@ -176,6 +177,7 @@ void CandyObj::CheckOtherRemove() {
 
 void CandyObj::ChangeToSkill() {
   if (GameScene* scene = GameScene::Instance()) scene->AddScore(changeToSkillType, 0);
+  if (CandyGameManage* loop = CandyGameManage::InstanceManage()) ++loop->skillsMade;
   oldSkillType = nowSkillType;
   ChangeToSkill(changeToSkillType, false, false);
   changeToSkillType = SkillType::None;

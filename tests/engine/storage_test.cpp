@@ -117,3 +117,73 @@ TEST_F(StorageTest, DurableAppendsCutOffWhatAFailedAppendWrote) {
 }
 
 }  // namespace
+
+namespace {
+
+// An in-memory storage answers as the disk does and leaves nothing on it.
+TEST(MemoryStorageTest, AnswersAsTheDiskDoesAndTouchesNoDisk) {
+  const fs::path root = fs::temp_directory_path() / "match3-memory-storage-never-made";
+  fs::remove_all(root);
+  engine::Storage s(root / "data", root / "data" / "cache", engine::Storage::InMemory{});
+  ASSERT_TRUE(s.inMemory());
+  const fs::path data = root / "data";
+  EXPECT_TRUE(s.IsDirectory(data));
+  EXPECT_TRUE(s.IsDirectory(data / "cache"));
+
+  ASSERT_TRUE(s.WriteText(data / "a.txt", "\xEF\xBB\xBFhello"));
+  EXPECT_EQ(s.ReadText(data / "a.txt"), "hello") << "a leading BOM is dropped on reading";
+  EXPECT_FALSE(s.WriteText(data / "no" / "b.txt", "x")) << "parent folders are not created";
+  EXPECT_FALSE(s.ReadText(data / "missing.txt"));
+  ASSERT_TRUE(s.AppendText(data / "log.txt", "1"));
+  ASSERT_TRUE(s.AppendText(data / "log.txt", "2"));
+  EXPECT_EQ(s.ReadText(data / "log.txt"), "12");
+
+  engine::AppendFile journal;
+  ASSERT_TRUE(s.OpenAppend(data / "j", journal));
+  ASSERT_TRUE(s.AppendDurably(journal, "one\n"));
+  ASSERT_TRUE(s.AppendDurably(journal, "two\n"));
+  ASSERT_TRUE(s.Truncate(journal, 4));
+  ASSERT_TRUE(s.AppendDurably(journal, "three\n"));
+  EXPECT_EQ(s.ReadText(data / "j"), "one\nthree\n");
+  engine::AppendFile again;
+  ASSERT_TRUE(s.OpenAppend(data / "j", again));
+  EXPECT_EQ(again.size(), 10u) << "a reopened journal goes on from its text";
+
+  ASSERT_TRUE(s.CreateDirectory(data / "Record" / "deep"));
+  ASSERT_TRUE(s.Copy(data / "a.txt", data / "Record" / "a.bak"));
+  EXPECT_EQ(s.ReadText(data / "Record" / "a.bak"), "hello");
+  ASSERT_TRUE(s.Rename(data / "Record" / "a.bak", data / "Record" / "a.old"));
+  EXPECT_FALSE(s.Exists(data / "Record" / "a.bak"));
+  EXPECT_EQ(s.List(data / "Record"), (std::vector<std::string>{"a.old", "deep"}));
+  EXPECT_EQ(s.List(data, ".txt"), (std::vector<std::string>{"a.txt", "log.txt"}));
+  EXPECT_FALSE(s.CreateDirectory(data / "a.txt" / "x")) << "a file is in the way";
+
+  s.SetFailWrites(true);
+  EXPECT_FALSE(s.WriteText(data / "a.txt", "lost"));
+  EXPECT_FALSE(s.AppendDurably(journal, "lost"));
+  s.SetFailWrites(false);
+  EXPECT_EQ(s.ReadText(data / "a.txt"), "hello");
+
+  ASSERT_TRUE(s.DeleteContents(data / "Record"));
+  EXPECT_TRUE(s.List(data / "Record").empty());
+  EXPECT_TRUE(s.Delete(data / "Record"));
+  EXPECT_FALSE(s.Exists(data / "Record"));
+  EXPECT_FALSE(fs::exists(root)) << "nothing reached the disk";
+}
+
+TEST(MemoryStorageTest, AnEngineWithMemoryStorageMakesNoFolder) {
+  const fs::path root = fs::temp_directory_path() / "match3-memory-engine-never-made";
+  fs::remove_all(root);
+  engine::EngineOptions o;
+  o.persistentDataPath = root.string();
+  o.memoryStorage = true;
+  {
+    engine::Engine eng(o);
+    eng.settings().SetInt("k", 3);
+    EXPECT_EQ(eng.settings().GetInt("k"), 3);
+    EXPECT_TRUE(eng.storage().Exists(eng.settings().file())) << "the settings file was written, in memory";
+  }
+  EXPECT_FALSE(fs::exists(root));
+}
+
+}  // namespace

@@ -130,6 +130,30 @@ TEST_F(LevelPlay, ARecordedRunReplaysToTheSameBoardsAndARecordOnOtherDataIsNotRe
   EXPECT_TRUE(junk.err.starts_with("match3: --replay \"")) << junk.err;
 }
 
+TEST_F(LevelPlay, TheSummaryPlaysEachSeedInProcessOnALevelFileGivenAndWritesNoData) {
+  const fs::path lv = dir.path() / "lv.json";
+  std::ofstream(lv) << Read(fs::path(MATCH3_ASSET_DIR) / "Data" / "Level" / "lv5.json");
+  const GameRun run =
+      RunGame({"--level", "102", "--level-file", lv.string(), "--policy", "rand", "--seeds", "4-6", "--summary"},
+              dir.path(), Env());
+  EXPECT_EQ(run.code, 0) << run.err;
+  const std::vector<std::string> plays = LinesWith(run.out, "play level=102 ");
+  ASSERT_EQ(plays.size(), 3u) << run.out;
+  for (size_t i = 0; i < plays.size(); ++i) {
+    EXPECT_TRUE(plays[i].starts_with("play level=102 seed=" + std::to_string(4 + i) + " policy=rand result="))
+        << plays[i];
+    EXPECT_NE(plays[i].find(" target_total=22 "), std::string::npos) << "level 5's target: " << plays[i];
+    EXPECT_NE(plays[i].find(" wall_ms="), std::string::npos) << plays[i];
+  }
+  EXPECT_TRUE(LinesWith(run.out, "] move ").empty()) << "figures only";
+  EXPECT_FALSE(fs::exists(dir.path() / "home")) << "no player data on disk";
+
+  const GameRun missing =
+      RunGame({"--level", "3", "--level-file", (dir.path() / "none.json").string(), "--summary"}, dir.path(), Env());
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_NE(missing.err.find("--level-file"), std::string::npos) << missing.err;
+}
+
 }  // namespace
 
 namespace {

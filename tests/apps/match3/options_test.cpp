@@ -92,6 +92,17 @@ TEST(CommandLine, BadValuesAndUnknownOptionsExitTwoWithOneLineNamingTheOptionAnd
        "--streak and --boosters set up a --level play: give --level N (a replay takes its record's start)"},
       {Split("--level 3 --streak 2 --record r.txt"),
        "--record keeps no win streak or boosters: leave out --streak and --boosters to record a run"},
+      {Split("--summary"),
+       "--summary, --seeds, --fast-player and --level-file set up a --level play: give --level N too"},
+      {Split("--level 3 --seeds 1-4"), "--seeds plays one seed after another: give --summary too"},
+      {Split("--level 3 --summary --seeds 4-1"),
+       "--seeds takes a range of seeds A-B, A <= B, each from 0 to 4294967295, not \"4-1\""},
+      {Split("--level 3 --summary --seeds 4"),
+       "--seeds takes a range of seeds A-B, A <= B, each from 0 to 4294967295, not \"4\""},
+      {Split("--level 3 --summary --seeds 1-2 --seed 1"), "--seeds and --seed take one or the other, not both"},
+      {Split("--level 3 --summary --record r.txt"), "--summary prints figures, not records: leave out --record"},
+      {Split("--level 3 --fast-player --record r.txt"),
+       "--record keeps neither --fast-player nor --level-file: leave them out to record a run"},
       {Split("--replay run.txt --seed 4"),
        "--replay takes the level, seed and policy from its record; give it without --level, --policy, --seed and "
        "--record"},
@@ -186,6 +197,13 @@ TEST(CommandLine, GoodValuesAreTakenAsGiven) {
   ASSERT_TRUE(start.options) << start.err;
   EXPECT_EQ(start.options->streak, 3);
   EXPECT_EQ(start.options->boosters, (std::vector<int>{3, 1}));
+  const match3app::CommandLine batch =
+      ParseCommandLine(Split("--level 7 --summary --seeds 3-4294967295 --fast-player --level-file lv.json"));
+  ASSERT_TRUE(batch.options) << batch.err;
+  EXPECT_TRUE(batch.options->summary);
+  EXPECT_EQ(batch.options->seeds, (std::pair<uint32_t, uint32_t>{3, 4294967295u}));
+  EXPECT_TRUE(batch.options->fastPlayer);
+  EXPECT_EQ(batch.options->levelFile, "lv.json");
 }
 
 class DataFolder : public ::testing::Test {

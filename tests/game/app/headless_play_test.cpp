@@ -1,0 +1,97 @@
+// One play of a level by the bot in this process: the same setup plays the same game, whatever was played
+// before it, and the setup's scenario reaches the level.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Engine.h"
+#include "game/app/HeadlessPlay.h"
+
+namespace {
+
+std::string Summary(const HeadlessPlaySetup& setup) { return HeadlessPlaySummary(setup, PlayLevelHeadless(setup)); }
+
+HeadlessPlaySetup PlaySetup(int level, uint32_t seed, PlayPolicy policy = PlayPolicy::Rand) {
+  HeadlessPlaySetup s;
+  s.level = level;
+  s.seed = seed;
+  s.policy = policy;
+  return s;
+}
+
+// The shipped level file's text, read through an engine's assets as the game reads it.
+std::string ShippedLevel(int level) {
+  engine::Engine eng;
+  auto text = eng.assets().LoadText("Data/Level/lv" + std::to_string(level));
+  return text ? text->text : std::string();
+}
+
+// Pinned plays: a change that alters any game result for a seed (a faster loop, a new policy) shows here.
+// Update a line only for a change of the game's rules, data or the bot's end checks, and say so.
+TEST(HeadlessPlayTest, PinnedSeedsPlayAsRecorded) {
+  struct Case {
+    int level;
+    uint32_t seed;
+    PlayPolicy policy;
+    const char* summary;
+  };
+  const Case cases[] = {
+      {5, 3, PlayPolicy::Rand,
+       "play level=5 seed=3 policy=rand result=win moves_made=7 moves_left=11 score=7740 stars=1 target_left=0 "
+       "target_total=22 specials=7 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=744 seconds=12.400 why=target "
+       "complete"},
+      {12, 7, PlayPolicy::Rand,
+       "play level=12 seed=7 policy=rand result=lose moves_made=20 moves_left=0 score=5940 stars=1 target_left=1 "
+       "target_total=2 specials=7 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1251 seconds=20.850 why=out of "
+       "moves"},
+      {21, 2, PlayPolicy::Hint,
+       "play level=21 seed=2 policy=hint result=lose moves_made=25 moves_left=0 score=13320 stars=1 target_left=42 "
+       "target_total=42 specials=12 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1775 seconds=29.583 why=out of "
+       "moves"},
+      {30, 1, PlayPolicy::Rand,
+       "play level=30 seed=1 policy=rand result=lose moves_made=24 moves_left=0 score=13080 stars=1 target_left=2 "
+       "target_total=3 specials=10 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1758 seconds=29.300 why=out of "
+       "moves"},
+      {45, 4, PlayPolicy::Rand,
+       "play level=45 seed=4 policy=rand result=win moves_made=22 moves_left=2 score=9150 stars=1 target_left=0 "
+       "target_total=6 specials=8 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1599 seconds=26.650 why=target "
+       "complete"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Summary(PlaySetup(c.level, c.seed, c.policy)), c.summary);
+}
+
+TEST(HeadlessPlayTest, APlayLeavesNothingToTheNext) {
+  const std::string first = Summary(PlaySetup(10, 5));
+  Summary(PlaySetup(31, 9));
+  HeadlessPlaySetup boosted = PlaySetup(45, 2);
+  boosted.boosters = {1, 2, 3};
+  boosted.streak = 3;
+  Summary(boosted);
+  EXPECT_EQ(Summary(PlaySetup(10, 5)), first);
+}
+
+TEST(HeadlessPlayTest, TheLevelTextAndTheScenarioReachThePlay) {
+  // Level 5's board as level 102, a four-colour level where the fast-player adjustment adds a colour and 3
+  // moves.
+  HeadlessPlaySetup setup = PlaySetup(102, 1);
+  setup.levelText = ShippedLevel(5);
+  ASSERT_FALSE(setup.levelText->empty());
+  for (bool fast : {false, true}) {
+    setup.fastPlayer = fast;
+    const HeadlessPlayOutcome o = PlayLevelHeadless(setup);
+    ASSERT_TRUE(o.result == PlayResult::Win || o.result == PlayResult::Lose) << HeadlessPlaySummary(setup, o);
+    EXPECT_EQ(o.movesMade + o.movesLeft, fast ? 21 : 18) << HeadlessPlaySummary(setup, o);
+    EXPECT_EQ(o.targetTotal, 22);
+  }
+
+  setup.fastPlayer = false;
+  setup.levelText = "{\"Objective\": 3}";
+  const HeadlessPlayOutcome broken = PlayLevelHeadless(setup);
+  EXPECT_EQ(broken.result, PlayResult::Error);
+  EXPECT_NE(broken.why.find("lv102"), std::string::npos) << broken.why;
+}
+
+}  // namespace
