@@ -4,11 +4,12 @@
 # tools/levels/manifest.py merge.
 #
 #   scripts/level-sweep.sh [-j JOBS] [--policy rand|hint|greedy] [--seeds A-B] [--chunk K]
-#                          [--match3 PATH] [--assets DIR] [--sshlogin LOGINS] [--] LEVELS > results.txt
+#                          [--match3 PATH] [--assets DIR] [--trace] [--sshlogin LOGINS] [--] LEVELS > results.txt
 #
 # LEVELS are numbers and ranges (1-60 61-1500 1500). Defaults: 8 jobs, policy rand, seeds 1-200, 50 seeds a
 # job, build/rel/match3, the shipped assets (--assets: another asset folder, tools/levels/staging.sh makes
-# one). Options after -- go to every play (--streak 3, --boosters 1,2,3, ...).
+# one). --trace adds each play's target left after every move (one process a play: slower), which probes
+# need for their near-miss figures. Options after -- go to every play (--streak 3, --boosters 1,2,3, ...).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=8 policy=rand seeds=1-200 chunk=50 match3="$root/build/rel/match3" ssh=() levels=() extra=()
@@ -19,7 +20,8 @@ while (($#)); do
     --seeds) seeds=$2; shift 2 ;;
     --chunk) chunk=$2; shift 2 ;;
     --match3) match3=$2; shift 2 ;;
-    --sshlogin) ssh=(--sshlogin "$2" --env MATCH3_ASSETS); shift 2 ;;
+    --sshlogin) ssh=(--sshlogin "$2" --env MATCH3_ASSETS --env PLAY_TRACE); shift 2 ;;
+    --trace) export PLAY_TRACE=1; shift ;;
     --assets) export MATCH3_ASSETS=$(cd "$2" && pwd); shift 2 ;;
     --) shift; extra=("$@"); break ;;
     *) levels+=("$1"); shift ;;

@@ -5,6 +5,8 @@
     manifest.py calibrate [--final] RESULTS...   moves for each level from probe results (writes the manifest);
                                          --final keeps every draw and only picks its moves
     manifest.py merge RESULTS...         measures at the shipped moves into the manifest, and the gate
+    manifest.py merge --variant fast RESULTS...   a scenario's plays (fast player, streak 3): fast_n, fast_win,
+                                         fast_locks; a lock in any scenario fails the gate
     manifest.py report OUT.html          the difficulty curve (an SVG in a page) and every gate failure
     manifest.py champion                 the champion rows (DataChampionLevel) from the measured win rates
 
@@ -87,9 +89,12 @@ def read_results(paths):
     plays = {}
     for path in paths:
         for line in open(path):
-            f = dict(w.split("=", 1) for w in line.split() if "=" in w)
+            # The game's summary lines end with why=<text, with blanks>.
+            f = dict(w.split("=", 1) for w in line.split(" why=")[0].split() if "=" in w)
             if "level" not in f:
                 continue
+            if "moves_made" in f:
+                f["moves"] = f["moves_made"]
             plays.setdefault((int(f["level"]), f.get("policy", "rand")), []).append(f)
     return plays
 
@@ -118,7 +123,7 @@ def measure(plays, moves):
     wins, left, near, locks, scores = 0, [], 0, 0, []
     for f in plays:
         result = f["result"]
-        if result in ("stuck", "hang", "error"):
+        if result in ("stuck", "hang", "error") or f.get("reshuffle_cap") == "1" or f.get("reroll_cap") == "1":
             locks += 1
             continue
         made = int(f["moves"])
@@ -128,8 +133,10 @@ def measure(plays, moves):
             left.append(moves - made)
             scores.append(int(f.get("score", 0)))
         else:
-            total = max(trace) if trace else 1
-            at = trace[min(moves, len(trace)) - 1] if trace else total
+            if trace:
+                total, at = max(trace), trace[min(moves, len(trace)) - 1]
+            else:  # a play at the level's own moves: its end
+                total, at = int(f.get("target_total", 0)) or 1, int(f.get("target_left", 0))
             near += at * 10 <= total
     n = len(plays)
     lo, hi = wilson(wins, n)
@@ -227,6 +234,8 @@ def gate(n, line, rand, greedy):
 
 
 def cmd_merge(args):
+    if args[:1] == ["--variant"]:
+        return merge_variant(args[1], args[2:])
     lines = read_manifest()
     plays = read_results(args)
     moved = []
@@ -261,6 +270,21 @@ def cmd_merge(args):
     print("merged %d levels; %d outside their gate" % (len({n for n, _ in plays}), len(fails)))
     if moved:
         print("win rate moved out of the last measure's interval:\n  " + "\n  ".join(moved))
+    return 0
+
+
+def merge_variant(name, args):
+    lines = read_manifest()
+    plays = read_results(args)
+    for (n, policy), ps in sorted(plays.items()):
+        line = lines.setdefault(n, {"n": str(n)})
+        m = measure(ps, int(line.get("moves", file_moves(n))) + 100)  # the scenario's own moves: every win counts
+        line.update({name + "_n": str(m["n"]), name + "_win": "%.3f" % m["win"], name + "_locks": str(m["locks"])})
+        if m["locks"]:
+            gate_now = line.get("gate", "ok")
+            line["gate"] = name + "-locks" if gate_now == "ok" else gate_now + "," + name + "-locks"
+    write_manifest(lines)
+    print("merged the %s scenario of %d levels" % (name, len({n for n, _ in plays})))
     return 0
 
 
@@ -322,17 +346,20 @@ CHAMPION = os.path.join(ROOT, "assets", "Data", "GameData", "ChampionLevel.csv")
 
 
 def cmd_champion(args):
-    """Row Ak replays level 300 + 4k, or the nearest level whose random-policy win rate is 0.45-0.65."""
+    """Row Ak replays level 300 + 4k, or the nearest level whose random-policy win rate is 0.45-0.65 (one
+    no other row took, while there are such levels)."""
     lines = read_manifest()
     fair = sorted(n for n, l in lines.items() if "rand_win" in l and 0.45 <= float(l["rand_win"]) <= 0.65)
     if not fair:
         print("no measured level with a win rate of 0.45-0.65: run a sweep and merge it first")
         return 1
     head = open(CHAMPION).read().split("\n")[:2]
-    rows, moved = [], 0
+    rows, moved, used = [], 0, set()
     for k in range(1, 301):
         want = 300 + 4 * k
-        got = min(fair, key=lambda n: (abs(n - want), -n))
+        unused = [n for n in fair if n not in used] or fair  # a level once where there are enough
+        got = min(unused, key=lambda n: (abs(n - want), -n))
+        used.add(got)
         moved += got != want
         rows.append("A%d,%d" % (k, got))
     with open(CHAMPION, "w", newline="\n") as f:

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # One sweep job: plays level N with a policy over a range of seeds and prints one key=value line per play.
 # Usage: tools/levels/play-range.sh MATCH3 LEVEL POLICY FIRST LAST [LEVEL_FILE] [EXTRA OPTIONS...]
-# With a game that plays a seed range in one process (--seeds A-B --summary) it hands the range over;
-# otherwise it runs one process a seed and reads the end of each run.
+# With a game that plays a seed range in one process (--seeds A-B --summary) it hands the range over, unless
+# PLAY_TRACE is set: then, as with a game without it, it runs one process a seed and reads each run's lines,
+# adding the target left after each move (trace=), which a probe's near-miss figures need.
 set -uo pipefail
 match3=$1 level=$2 policy=$3 first=$4 last=$5
 file=${6:-}
 shift $(( $# < 6 ? $# : 6 ))
 fileopt=()
 [[ -n $file ]] && fileopt=(--level-file "$file")
-if "$match3" --help 2>&1 | grep -q -- '--summary'; then
+if [[ -z ${PLAY_TRACE:-} ]] && "$match3" --help 2>&1 | grep -q -- '--summary'; then
   exec "$match3" --level "$level" --policy "$policy" --seeds "$first-$last" "${fileopt[@]}" --summary "$@"
 fi
 for ((seed = first; seed <= last; ++seed)); do
