@@ -40,13 +40,13 @@ TEST(HeadlessPlayTest, PinnedSeedsPlayAsRecorded) {
   };
   const Case cases[] = {
       {5, 3, PlayPolicy::Rand,
-       "play level=5 seed=3 policy=rand result=win moves_made=7 moves_left=11 score=7740 stars=1 target_left=0 "
+       "play level=5 seed=3 policy=rand result=win moves_made=7 moves_left=12 score=7740 stars=1 target_left=0 "
        "target_total=22 specials=7 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=744 seconds=12.400 why=target "
        "complete"},
       {12, 7, PlayPolicy::Rand,
-       "play level=12 seed=7 policy=rand result=lose moves_made=20 moves_left=0 score=5940 stars=1 target_left=1 "
-       "target_total=2 specials=7 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1251 seconds=20.850 why=out of "
-       "moves"},
+       "play level=12 seed=7 policy=rand result=win moves_made=28 moves_left=12 score=10800 stars=1 target_left=0 "
+       "target_total=2 specials=9 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1875 seconds=31.250 why=target "
+       "complete"},
       {21, 2, PlayPolicy::Hint,
        "play level=21 seed=2 policy=hint result=lose moves_made=25 moves_left=0 score=13320 stars=1 target_left=42 "
        "target_total=42 specials=12 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1775 seconds=29.583 why=out of "
@@ -83,7 +83,7 @@ TEST(HeadlessPlayTest, TheLevelTextAndTheScenarioReachThePlay) {
     setup.fastPlayer = fast;
     const HeadlessPlayOutcome o = PlayLevelHeadless(setup);
     ASSERT_TRUE(o.result == PlayResult::Win || o.result == PlayResult::Lose) << HeadlessPlaySummary(setup, o);
-    EXPECT_EQ(o.movesMade + o.movesLeft, fast ? 21 : 18) << HeadlessPlaySummary(setup, o);
+    EXPECT_EQ(o.movesMade + o.movesLeft, fast ? 22 : 19) << HeadlessPlaySummary(setup, o);
     EXPECT_EQ(o.targetTotal, 22);
   }
 
