@@ -167,7 +167,7 @@ std::string Usage() {
          "              [--alt-map chunk|slice]\n"
          "              [--level N [--policy hint|rand] [--streak S] [--boosters 1,2,3] [--fast-player]\n"
          "               [--level-file PATH] [--record FILE | --summary [--seeds A-B]] | --replay FILE]\n"
-         "              | --help\n"
+         "              [--skip-bonus] | --help\n"
          "  --frames N           run N frames (at 60 frames a second) and quit; N from 0 to " +
          std::to_string(kMaxFrames) +
          " (one day)\n"
@@ -215,6 +215,8 @@ std::string Usage() {
          "                       --seeds (else --seed) in turn, and print one line of figures a play:\n"
          "                       play level=N seed=S policy=P result=R moves_made=... why=TEXT\n"
          "  --seeds A-B          with --summary: the seeds A to B, one play each\n"
+         "  --skip-bonus         with --level or --replay: once the level is won, tap the bonus phase's skip\n"
+         "                       button when it shows\n"
          "  --help               print this and quit\n";
 }
 
@@ -237,6 +239,8 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       o.development = true;
     } else if (a == "--fixed-step") {
       o.fixedStep = true;
+    } else if (a == "--skip-bonus") {
+      o.skipBonus = true;
     } else if (a == "--accept-privacy") {
       o.acceptPrivacy = true;
     } else if (a == "--summary") {
@@ -338,6 +342,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         "--seed and --record");
   if (!plays && (o.policyGiven || !o.recordPath.empty()))
     return refuse(std::string(o.policyGiven ? "--policy" : "--record") + " plays a level: give --level N too");
+  if (o.skipBonus && !plays) return refuse("--skip-bonus plays a level: give --level N or --replay FILE too");
   if ((o.streak != 0 || !o.boosters.empty()) && !o.level)
     return refuse("--streak and --boosters set up a --level play: give --level N (a replay takes its record's start)");
   if ((o.streak != 0 || !o.boosters.empty()) && !o.recordPath.empty())

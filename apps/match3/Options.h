@@ -55,6 +55,8 @@ struct Options {
   std::string levelFile;
   // --fast-player: with --level, the player counts as fast (20 wins today, no loss).
   bool fastPlayer = false;
+  // --skip-bonus: with --level or --replay, the bot taps the win's skip button when it shows.
+  bool skipBonus = false;
 };
 
 // What a command line asks for: run with `options`, or stop at once with `exitCode`. The texts are printed

@@ -1,7 +1,6 @@
 #include "game/app/GameScenes.h"
 
 #include "game/app/ApplicationManager.h"
-#include "game/app/GameEntry.h"
 #include "game/app/LoadingScene.h"
 #include "game/app/MainScene.h"
 #include "game/app/MainWindow.h"
@@ -9,7 +8,9 @@
 #include "game/app/TransitionManager.h"
 #include "game/board/BoardTemplates.h"
 #include "game/board/GameManage.h"
+#include "game/level/GameGuide.h"
 #include "game/level/GameScene.h"
+#include "game/level/GameSceneParts.h"
 #include "game/level/GameSceneTemplates.h"
 #include "game/map/LevelScene.h"
 #include "game/map/LevelSceneLayout.h"
@@ -33,8 +34,8 @@ void BuildGameScene(engine::Engine& eng) {
   engine::GameObject& canvas = templates::SceneCanvas(eng, "Canvas");
   GameScene& scene = eng.CreateObject("GameScene").AddComponent<GameScene>();
   BuildGameSceneHud(eng, canvas, scene);
-  templates::Button(eng, canvas.transform(), "Btn_Back", "Map", {-250, 560}, {180, 90},
-                    [] { GameEntry::ChangeScene(ApplicationManager::LevelScene); });
+  BuildGameSceneParts(eng, canvas);
+  BuildGameGuide(eng, canvas, scene);
 }
 
 }  // namespace
@@ -56,6 +57,7 @@ void RegisterGameScenes(engine::Engine& eng) {
   eng.RegisterScene(ApplicationManager::LevelScene, &BuildLevelScene);
   eng.RegisterScene(ApplicationManager::GameScene, &BuildGameScene);
   RegisterGameSceneTemplates(eng.assets());
+  RegisterGameGuideTemplates(eng.assets());
 }
 
 void RegisterSceneFlowTemplates(engine::Assets& assets) {

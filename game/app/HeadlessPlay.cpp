@@ -12,7 +12,9 @@
 #include "game/app/ApplicationManager.h"
 #include "game/app/GameIdentity.h"
 #include "game/app/GameSetup.h"
+#include "game/app/HeadlessGuide.h"
 #include "game/app/MainScene.h"
+#include "game/app/WindowPresses.h"
 #include "game/board/Candy.h"
 #include "game/board/CandyChange.h"
 #include "game/board/CandyGameManage.h"
@@ -20,6 +22,8 @@
 #include "game/board/LevelManage.h"
 #include "game/framework/records/RecordManager.h"
 #include "game/framework/tables/DataManage.h"
+#include "game/framework/ui/ButtonAnimation.h"
+#include "game/framework/ui/UIManager.h"
 #include "game/gamedata/UserData.h"
 #include "game/level/GameScene.h"
 #include "game/meta/PrivacyPolicyWindow.h"
@@ -143,7 +147,8 @@ void LevelBot::Finish(PlayResult result, const std::string& why) {
     print("result " + std::string(PlayResultName(result)) + ": " + why +
           (GameScene::Instance() && result != PlayResult::Error
                ? " | moves left " + std::to_string(LevelManage::Instance().iMove) + " | score " +
-                     std::to_string(GameScene::Instance()->toScore)
+                     std::to_string(GameScene::Instance()->toScore) +
+                     (result == PlayResult::Win ? " | stars " + std::to_string(UserData::Instance().nowStar) : "")
                : ""));
 }
 
@@ -191,6 +196,23 @@ std::optional<PlayMove> LevelBot::Pick() {
   return found[i];
 }
 
+void LevelBot::AfterWinFrame(GameScene& scene) {
+  // The moves left stay those at the win (the bonus counts down only the level scene's own counter), the score
+  // and stars are the final ones.
+  const bool windowOpen = UIManager::GetUI("WinWindow") != nullptr;
+  quiet_ = AtRest(false) ? quiet_ + 1 : 0;
+  if (moved_ && (quiet_ >= 2 || windowOpen)) {
+    moved_ = false;
+    AfterSettledMove();
+  }
+  if (windowOpen) return Finish(PlayResult::Win, "target complete");
+  if (skipBonus)
+    if (engine::GameObject* skip = scene.WinContinueBtn.get(); skip && skip->activeInHierarchy())
+      if (auto* feel = skip->GetComponent<ButtonAnimation>()) feel->m_OnClick.Invoke();
+  if (sinceMove_ > kSettleCapFrames)
+    Finish(PlayResult::Hang, "the win window did not open in " + std::to_string(kSettleCapFrames) + " frames");
+}
+
 bool LevelBot::Drag(const PlayMove& move) {
   const GameManage* board = GameManage::Instance();
   int dr = 0, dc = 0;
@@ -229,7 +251,8 @@ void LevelBot::AfterFrame() {
     if (print) print("board " + OneLine(BoardText()));
     return Finish(PlayResult::Stuck, "target complete but no win within 10 s");
   }
-  const bool ended = scene.isWin || scene.isLose || LevelManage::Instance().iMove <= 0;
+  if (scene.isWin) return AfterWinFrame(scene);
+  const bool ended = scene.isLose || LevelManage::Instance().iMove <= 0;
   quiet_ = AtRest(!ended) ? quiet_ + 1 : 0;
   if (quiet_ < 2) {
     if (sinceMove_ > kSettleCapFrames)
@@ -240,12 +263,17 @@ void LevelBot::AfterFrame() {
     moved_ = false;
     AfterSettledMove();
   }
-  if (scene.isWin) return Finish(PlayResult::Win, "target complete");
   if (targetDone) return;  // the last icons are still flying to the counter
-  if (scene.isLose || LevelManage::Instance().iMove <= 0) return Finish(PlayResult::Lose, "out of moves");
+  if (scene.isLose || LevelManage::Instance().iMove <= 0) return RefuseMoves(scene.isLose);
+  // A guide step is followed first (HeadlessGuide.h): its swap is the move, its other actions take the rest.
+  std::optional<GuideSwap> guided;
+  if (const GuideFollow follow = FollowGuide(guided); follow == GuideFollow::Wait || follow == GuideFollow::Acted)
+    return;
   CandyGameManage& loop = *CandyGameManage::InstanceManage();
   PlayMove move;
-  if (replay_) {
+  if (guided && !replay_) {
+    move = {0, guided->row, guided->col, guided->dir};
+  } else if (replay_) {
     if (replay_->empty()) return Finish(PlayResult::Hang, "the recorded moves ran out");
     if (static_cast<int64_t>(eng_.clock().frameCount()) < replay_->front().frame) return;
     move = replay_->front();
@@ -272,6 +300,17 @@ void LevelBot::AfterFrame() {
   moved_ = true;
   quiet_ = 0;
   sinceMove_ = 0;
+}
+
+void LevelBot::RefuseMoves(bool lost) {
+  // Lost once the retry window has opened (after UserData::GameLose).
+  if (lost && UIManager::GetUI("RePlayWindow")) return Finish(PlayResult::Lose, "out of moves");
+  // The out-of-moves offer closed without buying; with a win streak the first tap only shows the warning.
+  if (!lost)
+    if (const WindowPress* close = FindWindowPress("BuyMoveWindow.OnClickClose")) TapWindowPress(*close);
+  if (sinceMove_ > kSettleCapFrames)
+    Finish(PlayResult::Hang,
+           "out of moves, and no retry window within " + std::to_string(kSettleCapFrames) + " frames");
 }
 
 // --- one play in this process ---
@@ -314,6 +353,7 @@ HeadlessPlayOutcome PlayLevelHeadless(const HeadlessPlaySetup& setup) {
   eng.Boot(FirstSceneName());
   LevelBot bot(eng, setup.policy, setup.seed);
   bot.print = setup.print;
+  bot.skipBonus = setup.skipBonus;
   CandyGameManage::OnLevelLoadError() = [&](const std::string& e) { bot.LoadFailed(e); };
   const uint64_t start = eng.clock().frameCount();
   const double startTime = eng.clock().time();

@@ -16,6 +16,8 @@
 #include "engine/Engine.h"
 #include "engine/Random.h"
 
+class GameScene;
+
 enum class PlayPolicy { Hint, Rand };
 std::optional<PlayPolicy> PlayPolicyFromName(std::string_view name);
 std::string_view PlayPolicyName(PlayPolicy policy);
@@ -46,6 +48,8 @@ class LevelBot {
   void Replay(std::deque<PlayMove> moves);
   // Each line to print (without the time stamp).
   std::function<void(const std::string& line)> print;
+  // After the win: tap the bonus phase's skip button when it shows.
+  bool skipBonus = false;
 
   // The level could not be loaded.
   void LoadFailed(const std::string& why);
@@ -78,7 +82,13 @@ class LevelBot {
   void Finish(PlayResult result, const std::string& why);
   void AfterSettledMove();
   std::optional<PlayMove> Pick();
+  // A frame of the won level: the winning move reported at the board's rest, the skip tapped, and the end
+  // once the win window opens.
+  void AfterWinFrame(GameScene& scene);
   bool Drag(const PlayMove& move);
+  // Out of moves: refuses the offer (closes its window unbought) and reports the loss once the retry window
+  // is open.
+  void RefuseMoves(bool lost);
 
   engine::Engine& eng_;
   PlayPolicy policy_;
@@ -112,6 +122,7 @@ struct HeadlessPlaySetup {
   bool fastPlayer = false;       // the fast-player adjustment applies: 20 wins today and no loss
   int loseNum = 0;               // earlier losses of this level
   int64_t frameCap = 60 * 3600;  // the play is called hung after this many frames (one hour of game time)
+  bool skipBonus = false;        // once won, the bonus phase's skip button is tapped when it shows
   // Each line the bot prints (each settled move and its board, the result), without time stamps; none when empty.
   std::function<void(const std::string& line)> print;
 };

@@ -130,8 +130,6 @@ class GameScene : public engine::Component {
   bool GetTarget11Win() const;
   // Type 4: the icon of a collected piece (of that key, from that world position) flies to the counter.
   void FlyTarget4(GameObjKey key, engine::Vec3 position);
-  // The level is won: the first call marks it and stops the music; later calls do nothing.
-  void GameWin();
   // The flying icon's template and the target sprites.
   static void RegisterTargetTemplates(engine::Assets& assets);
 
@@ -183,6 +181,45 @@ class GameScene : public engine::Component {
   // s3.
   static float ScoreFill(int score, int s1, int s2, int s3);
 
+  // --- win sequence (GameSceneWin.cpp) ---
+  // The level is won: the first call marks it, opens the celebration and stops the music; later calls, and a
+  // call once the level is lost, do nothing.
+  void GameWin();
+  // The celebration window has closed: counts the win and starts the settle check, once per level.
+  void TipWinEnd();
+  // Shows the win's interstitial, then waits for the board to settle (every 0.2 s) and starts the bonus.
+  engine::Sequence CheckCandyNone();
+  // The bonus phase: each move left scored and turned into a line special, the specials fired, the board
+  // settled; then PlayWin.
+  engine::Sequence FlyTarget();
+  // Turns one conversion candidate into a line special, with its effect.
+  void FlyTarget2();
+  // A random idle plain candy not chosen before (marked chosen), or null.
+  Candy* GetWinRandomCandy();
+  // The end: a bonus for each special left, the final stars, the win window.
+  void PlayWin();
+  // The skip button.
+  void WinContinue();
+  static void RegisterWinTemplates(engine::Assets& assets);
+  static constexpr const char* kChangeSkillByWin = "GameScene/ChangeSkillByWin/ChangeSkillByWin";
+  // The settle check and the settle loop give up after this long (a board that never rests still ends).
+  static constexpr double kWinSettleCap = 30;
+  std::vector<Candy*> randomCandyList;  // scratch of GetWinRandomCandy, empty between calls
+  // --- developer panel (GameSceneDebug.cpp; defined in developer builds only) ---
+  // Back to the map.
+  void OnClickBack();
+  // Flips the board's free-swap mode.
+  void OnClickDebug();
+  // The normal win, then the panel hides.
+  void OnClickWin();
+  // The normal out-of-moves path, then the panel hides.
+  void OnClickLose();
+  // --- the level's loss (GameSceneLose.cpp) ---
+  // Loses the level once: isLose set, the play gate shut, the interstitial (InterstitialFail for `fail`,
+  // InterstitialQuit for a quit), UserData::GameLose, the retry window, the moves used and the level line of
+  // that state. False, and nothing done, once the level is won or lost.
+  bool GameLose(EMLevelState state);
+
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
@@ -211,4 +248,10 @@ class GameScene : public engine::Component {
   void StepScoreBar();
   void LightStar(engine::Image& star);
   bool adsGiftPaid_ = false;
+
+  // --- win sequence (GameSceneWin.cpp) ---
+  // One scan of the bonus phase: fires each candy whose special `fires` picks, in reading order from row 0;
+  // sets skipped when the skip button stops it.
+  engine::Sequence FireScan(bool (*fires)(SkillType), bool& skipped);
+  bool tipWinEnded_ = false;
 };

@@ -277,13 +277,6 @@ void GameScene::RefreshTarget7(bool isInit) { RefreshCountTarget(7, isInit); }
 void GameScene::RefreshTarget8(bool isInit) { RefreshCountTarget(8, isInit); }
 void GameScene::RefreshTarget11(bool isInit) { RefreshCountTarget(11, isInit); }
 
-void GameScene::GameWin() {
-  if (isWin) return;
-  isWin = true;
-  engine::LogMessage("GameScene::GameWin()");
-  if (bgmAA) bgmAA->Stop();
-}
-
 // --- board scans ---
 
 int GameScene::GetTarget1Count() {

@@ -11,18 +11,14 @@
 #include "game/app/TemplateWidgets.h"
 #include "game/board/BoardTypes.h"
 #include "game/board/CandyGameManage.h"
-#include "game/board_rules/NeighbourTrace.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/level/BuyMoveWindow.h"
 #include "game/level/BuyPropWindow.h"
-#include "game/level/ExitGameLianshengWindow.h"
 #include "game/level/ExitGameWindow.h"
 #include "game/level/GameScene.h"
+#include "game/level/GameSceneParts.h"
+#include "game/level/PlayWindow.h"
 #include "game/level/ReadyGoWindow.h"
-
-void BuyMoveWindow::OnOpen() { TraceNeighbourCall("BuyMoveWindow::OnOpen"); }
-void ExitGameWindow::OnOpen() { TraceNeighbourCall("ExitGameWindow::OnOpen"); }
-void ExitGameLianshengWindow::OnOpen() { TraceNeighbourCall("ExitGameLianshengWindow::OnOpen"); }
 
 namespace {
 
@@ -34,10 +30,14 @@ void RegisterGameSceneTemplates(engine::Assets& assets) {
   // The intro, the flying target icon and the target sprites.
   RegisterReadyGoTemplates(assets);
   GameScene::RegisterTargetTemplates(assets);
-  templates::RegisterPlainWindow<BuyMoveWindow>(assets, "BuyMoveWindow");
+  // The celebration, the win window and the bonus phase's effect.
+  GameScene::RegisterWinTemplates(assets);
+  RegisterGameScenePartTemplates(assets);
+  RegisterBuyMoveWindowTemplate(assets);
   RegisterBuyPropWindowTemplate(assets);
-  templates::RegisterPlainWindow<ExitGameWindow>(assets, "ExitGameWindow");
-  templates::RegisterPlainWindow<ExitGameLianshengWindow>(assets, "ExitGameLianshengWindow");
+  RegisterExitGameWindowTemplates(assets);
+  // The retry window opens over a lost level.
+  RegisterPlayWindowTemplate(assets);
 
   auto tex = std::make_shared<engine::Texture>();
   tex->path = GameScene::kBackground;
@@ -98,5 +98,8 @@ void BuildGameSceneHud(engine::Engine& eng, engine::GameObject& canvas, GameScen
     on.SetActive(false);
   }
 
-  scene.WinContinueBtn = &templates::Button(eng, root, "WinContinueBtn", "Skip", {0, -500}, {260, 90}, [] {});
+  engine::Handle<GameScene> self(&scene);
+  scene.WinContinueBtn = &templates::Button(eng, root, "WinContinueBtn", "Skip", {0, -500}, {260, 90}, [self] {
+    if (GameScene* s = self.get()) s->WinContinue();
+  });
 }

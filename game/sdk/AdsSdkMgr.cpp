@@ -1,6 +1,10 @@
 #include "game/sdk/AdsSdkMgr.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "engine/Application.h"
+#include "engine/Current.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/framework/core/EngineLocal.h"
@@ -8,6 +12,9 @@
 #include "game/framework/ui/UIStackManager.h"
 #include "game/gamedata/UserData.h"
 #include "game/level/GameScene.h"
+#include "game/level/GameTopTip.h"
+#include "game/level/PlayWindow.h"
+#include "game/level/WinWindow.h"
 #include "game/meta/RewardManager.h"
 #include "game/meta/TreasureChestWindow.h"
 
@@ -38,9 +45,23 @@ const std::map<EMAdLocaltion, AdsSdkMgr::Payout>& AdsSdkMgr::Payouts() {
     t[EMAdLocaltion::gameads] = [] {
       if (GameScene* scene = GameScene::Instance()) scene->ADSRewardCallBack();
     };
+    // Five more moves; the day's count only for a payout that bought them.
+    t[EMAdLocaltion::buymoves] = [] {
+      if (RewardManager::BuyMoveAD()) UserData::Instance().AddBuyMoveADNum();
+    };
+    t[EMAdLocaltion::playgamebooster] = [] { LevelStartWindow::ADReward(false); };
+    t[EMAdLocaltion::rePlaygamebooster] = [] { LevelStartWindow::ADReward(true); };
     for (EMAdLocaltion chest : {EMAdLocaltion::chest1, EMAdLocaltion::chest2})
       t[chest] = [] {
         if (TreasureChestWindow* window = TreasureChestWindow::Instance()) window->VideoCallBack();
+      };
+    // The win window's offer, while that window is the top one of the Normal layer.
+    for (int at = static_cast<int>(EMAdLocaltion::winfreestars); at <= static_cast<int>(EMAdLocaltion::winpropproplife);
+         ++at)
+      t[static_cast<EMAdLocaltion>(at)] = [] {
+        UIWindowBase* top = UIManager::UIStackManager().GetLastUI(UIType::Normal);
+        if (top && top->UIName() == "WinWindow")
+          if (WinWindow* window = WinWindow::Instance()) window->ADCallBack();
       };
     return t;
   }();
@@ -77,7 +98,20 @@ void AdsSdkMgr::OnRewardVideoRewardCallback(EMADPlatform) {
 }
 
 void AdsSdkMgr::ShowInterstitial(EMAdLocaltion location) {
+  if (!interstitialFailure_.empty()) throw std::runtime_error(interstitialFailure_);
   UserData& user = UserData::Instance();
   if (user.GetUserSelectLevel() <= kInterstitialAboveLevel || user.GetNoADS()) return;
   interstitials_.push_back(location);
+}
+
+void AdsSdkMgr::ShowFailTip(EMBillboardState state) {
+  std::string text;
+  if (engine::Current().app().reachability == engine::NetworkReachability::NotReachable)
+    text = "No network connection.";
+  else if (state == EMBillboardState::loading)
+    text = "AD is loading...";
+  else if (state == EMBillboardState::loadfail)
+    text = "Fail to load Ads,Please try again.";
+  if (text.empty()) return;
+  if (GameTopTip* tip = GameTopTip::Find()) tip->Tip(text);
 }

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/Object.h"
@@ -21,6 +22,9 @@ class AdsSdkMgr : public engine::Component {
   static constexpr double kVideoSeconds = 1.0;
   // Interstitials are due from the level to play above this one.
   static constexpr int kInterstitialAboveLevel = 8;
+
+  // The tip to show (ShowFailTip).
+  enum class EMBillboardState { success = 0, loading = 1, loadfail = 2 };
 
   // The placement of the latest request.
   EMAdLocaltion ADLocaltion = EMAdLocaltion::none;
@@ -41,6 +45,13 @@ class AdsSdkMgr : public engine::Component {
   void ShowInterstitial(EMAdLocaltion location);
   // The interstitials shown, in order.
   const std::vector<EMAdLocaltion>& Interstitials() const { return interstitials_; }
+  // A failing network (tests): from now on ShowInterstitial throws std::runtime_error with this message; an
+  // empty message stops it.
+  void FailInterstitials(std::string message) { interstitialFailure_ = std::move(message); }
+
+  // Shows the tip in the current scene's toast, when it has one: without network "No network connection.",
+  // else "AD is loading..." or "Fail to load Ads,Please try again."; none for success.
+  static void ShowFailTip(EMBillboardState state);
 
   void OnCreate() override;
   bool WantsUpdate() const override { return false; }
@@ -50,5 +61,6 @@ class AdsSdkMgr : public engine::Component {
 
   std::deque<bool> answers_;
   std::vector<EMAdLocaltion> interstitials_;
+  std::string interstitialFailure_;
   engine::SequenceHandle video_;
 };

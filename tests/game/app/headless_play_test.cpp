@@ -30,7 +30,8 @@ std::string ShippedLevel(int level) {
 }
 
 // Pinned plays: a change that alters any game result for a seed (a faster loop, a new policy) shows here.
-// Update a line only for a change of the game's rules, data or the bot's end checks, and say so.
+// Update a line only for a change of the game's rules, data or the bot's end checks, and say so. (A win ends
+// when the win window opens: its score and stars are the final ones, after the bonus phase.)
 TEST(HeadlessPlayTest, PinnedSeedsPlayAsRecorded) {
   struct Case {
     int level;
@@ -40,24 +41,24 @@ TEST(HeadlessPlayTest, PinnedSeedsPlayAsRecorded) {
   };
   const Case cases[] = {
       {5, 3, PlayPolicy::Rand,
-       "play level=5 seed=3 policy=rand result=win moves_made=7 moves_left=12 score=7740 stars=1 target_left=0 "
-       "target_total=22 specials=7 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=744 seconds=12.400 why=target "
+       "play level=5 seed=3 policy=rand result=win moves_made=7 moves_left=12 score=60690 stars=3 target_left=0 "
+       "target_total=22 specials=7 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1013 seconds=16.883 why=target "
        "complete"},
       {12, 7, PlayPolicy::Rand,
-       "play level=12 seed=7 policy=rand result=win moves_made=28 moves_left=12 score=10800 stars=1 target_left=0 "
-       "target_total=2 specials=9 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1875 seconds=31.250 why=target "
+       "play level=12 seed=7 policy=rand result=win moves_made=28 moves_left=12 score=69840 stars=3 target_left=0 "
+       "target_total=2 specials=9 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=2190 seconds=36.500 why=target "
        "complete"},
       {21, 2, PlayPolicy::Hint,
        "play level=21 seed=2 policy=hint result=lose moves_made=25 moves_left=0 score=13320 stars=1 target_left=42 "
-       "target_total=42 specials=12 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1775 seconds=29.583 why=out of "
+       "target_total=42 specials=12 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1796 seconds=29.933 why=out of "
        "moves"},
       {30, 1, PlayPolicy::Rand,
        "play level=30 seed=1 policy=rand result=lose moves_made=24 moves_left=0 score=13080 stars=1 target_left=2 "
-       "target_total=3 specials=10 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1758 seconds=29.300 why=out of "
+       "target_total=3 specials=10 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1779 seconds=29.650 why=out of "
        "moves"},
       {45, 4, PlayPolicy::Rand,
-       "play level=45 seed=4 policy=rand result=win moves_made=22 moves_left=2 score=9150 stars=1 target_left=0 "
-       "target_total=6 specials=8 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1599 seconds=26.650 why=target "
+       "play level=45 seed=4 policy=rand result=win moves_made=22 moves_left=2 score=26160 stars=2 target_left=0 "
+       "target_total=6 specials=9 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1785 seconds=29.750 why=target "
        "complete"},
   };
   for (const Case& c : cases) EXPECT_EQ(Summary(PlaySetup(c.level, c.seed, c.policy)), c.summary);

@@ -33,9 +33,10 @@ class TurnLoopTest : public testsupport::TurnLoopFixture {
  protected:
   GameScene& scene() { return *GameScene::Instance(); }
   CandyChange& swap() { return CandyChange::Instance(); }
-  // The level scene's parts the turn loop reaches, which the scene does not build yet.
+  // The level scene's part the turn loop reaches: the scene's own, or a bare one where the scene has none.
   template <class T>
   T& Part() {
+    if (T* own = T::Instance()) return *own;
     return eng().CreateObject(engine::TypeName<T>()).template AddComponent<T>();
   }
   // The calls of one frame.

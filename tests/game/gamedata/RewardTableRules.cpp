@@ -70,6 +70,32 @@ void CheckADSWindow(const Context&, const TableShape& shape, const TableFile& fi
         report(0, std::string("no row of ") + type + " for step " + pos + ": the window cannot draw from it");
 }
 
+// Every offer position needs a row; the weighted draw gives position 3 one chance less than its weight.
+void CheckWinAD(const Context&, const TableShape& shape, const TableFile& file,
+                const std::function<void(int, std::string)>& report) {
+  const size_t posCol = Column(shape, "Pos"), weightCol = Column(shape, "Weight");
+  int rows[3] = {0, 0, 0};
+  long lastWeight[3] = {1, 1, 1};
+  int lastLine[3] = {0, 0, 0};
+  for (size_t k = 0; k < file.rows.size(); ++k) {
+    const auto& row = file.rows[k];
+    if (row.size() < shape.columns.size()) continue;
+    long pos = 0, weight = 0;
+    const std::string& p = row[posCol];
+    const std::string& w = row[weightCol];
+    if (std::from_chars(p.data(), p.data() + p.size(), pos).ec != std::errc() || pos < 1 || pos > 3) continue;
+    if (std::from_chars(w.data(), w.data() + w.size(), weight).ec != std::errc()) continue;
+    ++rows[pos - 1];
+    lastWeight[pos - 1] = weight;
+    lastLine[pos - 1] = file.lineOfRow[k];
+  }
+  for (int pos = 0; pos < 3; ++pos)
+    if (rows[pos] == 0) report(0, "no row for offer position " + std::to_string(pos + 1));
+  if (rows[2] > 0 && lastWeight[2] < 2)
+    report(lastLine[2], "the last row of offer position 3 weighs " + std::to_string(lastWeight[2]) +
+                            ": the draw gives that position one chance less than its weight, so at least 2");
+}
+
 template <class Check>
 void AddExtra(TableRules& rules, Check check) {
   auto earlier = rules.extra;
@@ -92,6 +118,12 @@ void AddRewardTableRules(std::map<std::string_view, TableRules>& rules) {
   ads.placeholder = false;
   for (ColumnRule r : {Int("pos", 1, 3), Int("id1", 1, 8), Int("num1", 1, kMaxCount)}) ads.columns.push_back(r);
   AddExtra(ads, CheckADSWindow);
+
+  TableRules& win = rules["ConfigWinAD"];
+  win.placeholder = false;
+  for (ColumnRule r : {Int("Pos", 1, 3), Int("Weight", 0, kMaxCount), Int("Reward", 0, 8), Int("Number", 1, kMaxCount)})
+    win.columns.push_back(r);
+  AddExtra(win, CheckWinAD);
 }
 
 }  // namespace tablecheck

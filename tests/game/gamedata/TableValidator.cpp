@@ -51,7 +51,7 @@ bool ParseLong(std::string_view s, long& out) {
 }
 
 // Tables whose readers have not landed yet: rows of the right shape only.
-constexpr std::string_view kPlaceholders[] = {"ConfigADSWindow", "ConfigBuyProp", "ConfigSign7", "ConfigWinAD"};
+constexpr std::string_view kPlaceholders[] = {"ConfigADSWindow", "ConfigBuyProp", "ConfigSign7"};
 
 // The English texts in which a window replaces "@" by a number.
 constexpr std::string_view kNumberTexts[] = {"Win_title", "Play_title", "PropUnlock_title", "StarChestTip_tip",

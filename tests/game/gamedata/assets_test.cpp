@@ -170,19 +170,21 @@ TEST(TableValidatorTest, ReportsBrokenFilesWithFileAndLine) {
     EXPECT_TRUE(found) << "expected " << c.expected << "; got:" << Lines(problems);
   }
 
-  // A placeholder is checked for shape only; a sound one has no problems.
-  const tablecheck::TableShape& placeholder = *tablecheck::FindTable("ConfigWinAD");
+  // A placeholder (while a table still has one) is checked for shape only; a sound one has no problems.
+  const tablecheck::TableShape* placeholder = nullptr;
+  for (const tablecheck::TableShape& shape : tablecheck::AllTables())
+    if (!placeholder && tablecheck::RulesFor(shape.name).placeholder) placeholder = &shape;
+  if (!placeholder) return;
+  const std::string file = std::string(placeholder->name) + ".csv";
   testsupport::TempDir dir;
   std::filesystem::create_directories(dir.path() / "Data" / "GameData");
-  std::ofstream(dir.path() / "Data" / "GameData" / "ConfigWinAD.csv", std::ios::binary)
-      << join(valid(placeholder), "\n");
+  std::ofstream(dir.path() / "Data" / "GameData" / file, std::ios::binary) << join(valid(*placeholder), "\n");
   tablecheck::Context ctx;
   ctx.assetRoot = dir.path();
   ctx.resolve = [&](std::string_view) -> std::optional<std::filesystem::path> {
-    return dir.path() / "Data" / "GameData" / "ConfigWinAD.csv";
+    return dir.path() / "Data" / "GameData" / file;
   };
-  EXPECT_TRUE(tablecheck::RulesFor("ConfigWinAD").placeholder);
-  EXPECT_EQ(Lines(tablecheck::ValidateTable(ctx, placeholder)), "");
+  EXPECT_EQ(Lines(tablecheck::ValidateTable(ctx, *placeholder)), "");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The reward tables' rules on broken copies of the shipped sign-in and free-reward tables.
+// The reward tables' rules on broken copies of the shipped sign-in, free-reward and booster-pack tables.
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ class RewardTablesTest : public testsupport::EngineFixture {
 };
 
 TEST_F(RewardTablesTest, TheShippedTablesAreSound) {
-  for (const char* table : {"ConfigSign7", "ConfigADSWindow"})
+  for (const char* table : {"ConfigSign7", "ConfigADSWindow", "ConfigWinAD", "ConfigBuyProp"})
     EXPECT_EQ(Problems(table, {}), std::vector<std::string>{});
 }
 
@@ -77,9 +77,34 @@ TEST_F(RewardTablesTest, BrokenCellsAreReported) {
       {"ConfigADSWindow", {{"A5", "num2", "0"}}, "a step-3 row's id2 and num2"},
       // A7 and A8 are the two rows of type2 for step 1: one moved leaves the list served, both empty it.
       {"ConfigADSWindow", {{"A7", "type", "type3"}, {"A8", "type", "type3"}}, "no row of type2 for step 1"},
+      {"ConfigWinAD", {{"A1", "Pos", "4"}}, "outside 1..3"},
+      {"ConfigWinAD", {{"A2", "Reward", "9"}}, "outside 0..8"},
+      // A4 to A6 are the rows of position 2; A10 is the last of position 3.
+      {"ConfigWinAD", {{"A4", "Pos", "1"}, {"A5", "Pos", "1"}, {"A6", "Pos", "3"}}, "no row for offer position 2"},
+      {"ConfigWinAD", {{"A10", "Weight", "1"}}, "the last row of offer position 3 weighs 1"},
   };
   for (const Case& c : cases) EXPECT_TRUE(Has(Problems(c.table, c.edits), c.problem)) << c.table << ": " << c.problem;
   EXPECT_FALSE(Has(Problems("ConfigADSWindow", {{"A7", "type", "type3"}}), "no row of"));
+  // Only the last row of position 3 gives its weight.
+  EXPECT_FALSE(Has(Problems("ConfigWinAD", {{"A9", "Weight", "1"}}), "weighs"));
+}
+
+TEST_F(RewardTablesTest, BoosterPacksCostWholeCoinsAndLessByThePieceInBiggerPacks) {
+  struct Case {
+    std::vector<Edit> edits;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {{{"A1", "Price1", ""}}, "column Price1 \"\": a plain whole number"},
+      {{{"A2", "Price3", "12a"}}, "column Price3 \"12a\": a plain whole number"},
+      {{{"A3", "Price9", "0"}}, "column Price9 \"0\": a plain whole number of coins, 1 to 999999"},
+      {{{"A4", "Price1", "-4"}}, "a plain whole number"},
+      // Three of one at 400 cost 1200: a pack of 3 at exactly that saves nothing.
+      {{{"A4", "Price3", "1200"}}, "a pack of 3 costs less than three of 1"},
+      {{{"A6", "Price9", "3900"}}, "and of 9 than three of 3"},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(Has(Problems("ConfigBuyProp", c.edits), c.problem)) << c.problem;
+  EXPECT_EQ(Problems("ConfigBuyProp", {{"A4", "Price3", "1199"}}), std::vector<std::string>{});
 }
 
 }  // namespace
