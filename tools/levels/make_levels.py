@@ -423,6 +423,16 @@ def fixtures():
     return F
 
 
+# Moves tuned into the random policy's bands by the bot (tools/levels/manifest.py calibrate: the count whose
+# measured win rate is nearest the band's target), replacing the seed values above where the seed values
+# missed their band and the tuned count comes within 0.15 of it.
+TUNED_MOVES = {
+    5: 19, 8: 40, 10: 25, 12: 40, 14: 32, 15: 18, 16: 29, 18: 40, 19: 18, 20: 18, 22: 15, 23: 15, 25:
+    32, 27: 12, 28: 36, 29: 13, 31: 31, 32: 18, 33: 21, 34: 26, 36: 29, 38: 21, 39: 15, 41: 15, 42: 37,
+    46: 28, 47: 19, 48: 35, 49: 30, 50: 20, 51: 25, 52: 40, 53: 20, 54: 20, 55: 28, 57: 19, 59: 20
+}
+
+
 def write(path, data):
     with open(path, "w", newline="\n") as f:
         f.write(dump(data) + "\n")
@@ -433,6 +443,7 @@ def main():
     os.makedirs(LIST_DIR, exist_ok=True)
     os.makedirs(FIXTURE_DIR, exist_ok=True)
     for level in levels():
+        level.moves = TUNED_MOVES.get(level.n, level.moves)
         write(os.path.join(LEVEL_DIR, "lv%d.json" % level.n), level.data())
         if level.candy_list:
             write(os.path.join(LIST_DIR, "lv%d.json" % level.n), {"candy": level.candy_list})

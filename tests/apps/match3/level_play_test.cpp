@@ -73,7 +73,10 @@ TEST_F(LevelPlay, OneSeedPrintsTheSameRunTwiceAndTheHintPolicyPlaysLevelOneToARe
 }
 
 TEST_F(LevelPlay, ALevelThatCannotBeLoadedEndsInAnErrorLine) {
-  const GameRun run = RunGame({"--level", "1500"}, dir.path(), Env());
+  // Every level 1-1500 ships, so the level comes from a broken file.
+  const fs::path broken = dir.path() / "broken.json";
+  std::ofstream(broken) << "{ not a level";
+  const GameRun run = RunGame({"--level", "1500", "--level-file", broken.string()}, dir.path(), Env());
   EXPECT_EQ(run.code, 1);
   const auto result = LinesWith(run.out, "] result ");
   ASSERT_EQ(result.size(), 1u) << run.out;

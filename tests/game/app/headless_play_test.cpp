@@ -99,7 +99,7 @@ TEST(HeadlessPlayTest, TheLevelTextAndTheScenarioReachThePlay) {
     setup.fastPlayer = fast;
     const HeadlessPlayOutcome o = PlayLevelHeadless(setup);
     ASSERT_TRUE(o.result == PlayResult::Win || o.result == PlayResult::Lose) << HeadlessPlaySummary(setup, o);
-    EXPECT_EQ(o.movesMade + o.movesLeft, fast ? 21 : 18) << HeadlessPlaySummary(setup, o);
+    EXPECT_EQ(o.movesMade + o.movesLeft, fast ? 22 : 19) << HeadlessPlaySummary(setup, o);
     EXPECT_EQ(o.targetTotal, 22);
   }
 

@@ -202,10 +202,10 @@ TEST_F(LevelFileTest, ABrokenFileIsOneErrorNamingFileAndKeyAndChangesNothing) {
     EXPECT_EQ(LevelManage::Instance().iLevelIndex, 1) << c.name;
   }
   try {
-    LevelManage::Instance().LoadLevelData(77, 0, false);
+    LevelManage::Instance().LoadLevelData(1501, 0, false);  // 1-1500 ship
     ADD_FAILURE() << "a missing level loaded";
   } catch (const LevelLoadError& e) {
-    EXPECT_STREQ(e.what(), "Data/Level/lv77: (file): missing");
+    EXPECT_STREQ(e.what(), "Data/Level/lv1501: (file): missing");
   }
 }
 

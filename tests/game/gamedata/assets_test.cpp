@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <set>
 #include <string>
 
@@ -77,23 +76,14 @@ TEST_F(ShippedTablesTest, ClipManifestMatchesTheSoundTable) {
   }
 }
 
-// Levels above 60 come from the level generator; until it ships them, rows naming them are listed, not failed.
+// Every champion row replays a shipped level (the generator ships 61-1500).
 TEST_F(ShippedTablesTest, ChampionLevelsNameShippedLevelFiles) {
-  if (!eng().assets().Exists("Data/Level/lv1", engine::AssetKind::Text)) GTEST_SKIP() << "no level files shipped yet";
-  constexpr int kHandMadeLevels = 60;
-  std::string awaiting;
   for (size_t k = 0; k < DataChampionLevel::kRowCount; ++k) {
     const std::string& level = DataChampionLevel::Instance().GetContentByKeyAndType(static_cast<ChampionLevelKey>(k),
                                                                                     ChampionLevelType::Level);
-    if (eng().assets().Exists("Data/Level/lv" + level, engine::AssetKind::Text)) continue;
-    if (std::stoi(level) > kHandMadeLevels)
-      awaiting += " A" + std::to_string(k + 1) + ":lv" + level;
-    else
-      ADD_FAILURE() << "row A" << k + 1 << " names lv" << level << ", which is not shipped";
+    EXPECT_TRUE(eng().assets().Exists("Data/Level/lv" + level, engine::AssetKind::Text))
+        << "row A" << k + 1 << " names lv" << level << ", which is not shipped";
   }
-  if (awaiting.empty()) return;
-  RecordProperty("awaiting the level generator", awaiting);
-  std::cout << "champion rows awaiting the level generator:" << awaiting << "\n";
 }
 
 // The validator itself: broken files are reported with their file and line.

@@ -20,7 +20,8 @@ namespace {
 
 // Fixture levels of kinds the shipped levels 1-60 do not use yet.
 const std::filesystem::path kFixtureRoot = std::filesystem::path(MATCH3_ASSET_DIR) / "../tests/game/gamedata/levels";
-constexpr int kShippedLevels = 60;
+constexpr int kShippedLevels = 60;  // hand-made
+constexpr int kLastLevel = 1500;    // the generator ships the rest
 constexpr int kFixtureLevels[] = {61, 62, 63};
 
 tablecheck::Context FolderContext(const std::filesystem::path& root) {
@@ -90,7 +91,7 @@ TEST_F(ShippedLevelsTest, EveryLevelAndFixturePassesTheValidator) {
   const auto fixtures = FolderContext(kFixtureRoot);
   const auto root = eng().assets().root() / "Data";
   std::set<int> levels = NumberedFiles(root / "Level");
-  for (int n = 1; n <= kShippedLevels; ++n) EXPECT_TRUE(levels.count(n)) << "Data/Level/lv" << n << " is not shipped";
+  for (int n = 1; n <= kLastLevel; ++n) EXPECT_TRUE(levels.count(n)) << "Data/Level/lv" << n << " is not shipped";
   for (int n : levels) {
     const auto src = SourceOf(Shipped(), n);
     ASSERT_TRUE(src) << "Data/Level/lv" << n << " does not resolve";
