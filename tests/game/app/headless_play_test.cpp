@@ -41,17 +41,17 @@ TEST(HeadlessPlayTest, PinnedSeedsPlayAsRecorded) {
   };
   const Case cases[] = {
       {5, 3, PlayPolicy::Rand,
-       "play level=5 seed=3 policy=rand result=win moves_made=7 moves_left=11 score=56010 stars=3 target_left=0 "
-       "target_total=22 specials=7 reshuffles=0 cascade_max=6 cascade_mean=2.43 reshuffle_cap=0 reroll_cap=0 "
-       "frames=1004 seconds=16.733 why=target complete"},
+       "play level=5 seed=3 policy=rand result=win moves_made=7 moves_left=12 score=53040 stars=3 target_left=0 "
+       "target_total=22 specials=5 reshuffles=0 cascade_max=7 cascade_mean=2.29 reshuffle_cap=0 reroll_cap=0 "
+       "frames=1320 seconds=22.000 why=target complete"},
       {12, 7, PlayPolicy::Rand,
-       "play level=12 seed=7 policy=rand result=lose moves_made=20 moves_left=0 score=5940 stars=1 target_left=1 "
-       "target_total=2 specials=7 reshuffles=0 cascade_max=4 cascade_mean=1.60 reshuffle_cap=0 reroll_cap=0 "
-       "frames=1272 seconds=21.200 why=out of moves"},
+       "play level=12 seed=7 policy=rand result=lose moves_made=40 moves_left=0 score=16380 stars=1 "
+       "target_left=1 target_total=2 specials=12 reshuffles=0 cascade_max=9 cascade_mean=1.85 reshuffle_cap=0 "
+       "reroll_cap=0 frames=2676 seconds=44.600 why=out of moves"},
       {21, 2, PlayPolicy::Hint,
-       "play level=21 seed=2 policy=hint result=lose moves_made=25 moves_left=0 score=13320 stars=1 target_left=7 "
-       "target_total=43 specials=12 reshuffles=0 cascade_max=10 cascade_mean=1.92 reshuffle_cap=0 reroll_cap=0 "
-       "frames=1796 seconds=29.933 why=out of moves"},
+       "play level=21 seed=2 policy=hint result=lose moves_made=25 moves_left=0 score=8910 stars=1 target_left=9 "
+       "target_total=43 specials=7 reshuffles=0 cascade_max=6 cascade_mean=1.80 reshuffle_cap=0 reroll_cap=0 "
+       "frames=1709 seconds=28.483 why=out of moves"},
       {30, 1, PlayPolicy::Rand,
        "play level=30 seed=1 policy=rand result=lose moves_made=24 moves_left=0 score=13080 stars=1 target_left=2 "
        "target_total=3 specials=10 reshuffles=0 cascade_max=7 cascade_mean=2.17 reshuffle_cap=0 reroll_cap=0 "
