@@ -102,7 +102,11 @@ TEST_F(LevelsRunTest, ALostLevelIsClosedAtItsRetryWindowAndPlayedAgainFromTheMap
 }
 
 TEST_F(LevelsRunTest, ALevelThatCannotBeLoadedStopsTheRunWithStatusOne) {
-  const GameRun missing = RunGame({"--levels", "2", "--level", "1500"}, dir.path(), Env());
+  // Every level 1-1500 ships, so the level comes from a broken file.
+  const std::filesystem::path broken = dir.path() / "broken.json";
+  std::ofstream(broken) << "{ not a level";
+  const GameRun missing =
+      RunGame({"--levels", "2", "--level", "1500", "--level-file", broken.string()}, dir.path(), Env());
   EXPECT_EQ(missing.code, 1) << missing.out;
   const std::vector<std::string> lines = Unstamped(missing.out);
   EXPECT_GE(Find(lines, "result error: CandyGameManage: level "), 0) << missing.out;
