@@ -21,18 +21,6 @@ std::optional<Checked> Generate(const levelcheck::BoardTables& tables, int n, co
   return std::nullopt;
 }
 
-tablecheck::Context FolderContext(const std::string& assetRoot) {
-  tablecheck::Context ctx;
-  const std::filesystem::path root = assetRoot;
-  ctx.assetRoot = root;
-  ctx.resolve = [root](std::string_view path) -> std::optional<std::filesystem::path> {
-    for (const char* ext : {"", ".json", ".csv", ".txt"}) {
-      auto p = root / (std::string(path) + ext);
-      if (std::filesystem::is_regular_file(p)) return p;
-    }
-    return std::nullopt;
-  };
-  return ctx;
-}
+tablecheck::Context FolderContext(const std::string& assetRoot) { return tablecheck::FolderContext(assetRoot); }
 
 }  // namespace levelgen

@@ -281,4 +281,17 @@ std::vector<std::string> ProblemsOfLines(const std::string& table, const std::ve
   return ValidateTable(ctx, *FindTable(table));
 }
 
+Context FolderContext(const std::filesystem::path& root) {
+  Context ctx;
+  ctx.assetRoot = root;
+  ctx.resolve = [root](std::string_view path) -> std::optional<std::filesystem::path> {
+    for (const char* ext : {"", ".json", ".csv", ".txt"}) {
+      auto p = root / (std::string(path) + ext);
+      if (std::filesystem::is_regular_file(p)) return p;
+    }
+    return std::nullopt;
+  };
+  return ctx;
+}
+
 }  // namespace tablecheck

@@ -70,6 +70,10 @@ struct Context {
   std::function<bool(std::string_view skeleton, std::string_view clip)> skeletonClipListed;
 };
 
+// A context that finds resource paths as files under a folder (with or without ".json", ".csv", ".txt");
+// the board-asset look-ups are left empty.
+Context FolderContext(const std::filesystem::path& root);
+
 struct TableRules {
   bool placeholder = false;  // content still to be authored with the table's readers
   std::vector<ColumnRule> columns;

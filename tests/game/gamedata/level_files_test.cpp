@@ -24,18 +24,7 @@ constexpr int kShippedLevels = 60;  // hand-made
 constexpr int kLastLevel = 1500;    // the generator ships the rest
 constexpr int kFixtureLevels[] = {61, 62, 63};
 
-tablecheck::Context FolderContext(const std::filesystem::path& root) {
-  tablecheck::Context ctx;
-  ctx.assetRoot = root;
-  ctx.resolve = [root](std::string_view path) -> std::optional<std::filesystem::path> {
-    for (const char* ext : {"", ".json", ".csv", ".txt"}) {
-      auto p = root / (std::string(path) + ext);
-      if (std::filesystem::is_regular_file(p)) return p;
-    }
-    return std::nullopt;
-  };
-  return ctx;
-}
+using tablecheck::FolderContext;
 
 std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
