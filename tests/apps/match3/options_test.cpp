@@ -78,7 +78,7 @@ TEST(CommandLine, BadValuesAndUnknownOptionsExitTwoWithOneLineNamingTheOptionAnd
       {Split("--level 0"), "--level takes a level number from 1 to 1500, not \"0\""},
       {Split("--level 1501"), "--level takes a level number from 1 to 1500, not \"1501\""},
       {Split("--level 2x"), "--level takes a level number from 1 to 1500, not \"2x\""},
-      {Split("--level 1 --policy best"), "--policy takes hint or rand, not \"best\""},
+      {Split("--level 1 --policy best"), "--policy takes hint, rand or greedy, not \"best\""},
       {Split("--policy rand"), "--policy plays a level: give --level N too"},
       {Split("--record run.txt"), "--record plays a level: give --level N too"},
       {Split("--level 3 --press LevelSceneBtn.PlayGame"),
