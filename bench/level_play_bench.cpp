@@ -1,13 +1,13 @@
 // Headless play of whole levels by the bot, one thread: a fixed set of shipped levels and seeds, each
 // played with the first move found until its result. Reports settled moves per second of frame time,
 // frames per settled move, and the cost of a frame spent on a move (drag, swap, removal, falls and
-// cascades until the board rests): mean and 99th percentile in microseconds.
+// cascades until the board rests): mean and 99th percentile in microseconds. Frame time is the thread's CPU
+// time, so the figures are per core and hold on a shared, busy machine.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -24,11 +24,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kLevels[] = {1, 2, 5, 10, 21, 30, 45};
 constexpr uint32_t kSeeds[] = {1, 2, 3};
 constexpr int kFrameCap = 60 * 60 * 10;  // ten minutes of game time a level at most
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 struct Totals {
   double seconds = 0;  // frame time, all frames
@@ -38,13 +42,13 @@ struct Totals {
   int unfinished = 0;
 };
 
-// Plays one level to its result on a fresh engine and data folder, adding its figures.
+// Plays one level to its result on a fresh engine with its player data in memory, as the sweep's plays run
+// (PlayLevelHeadless), adding its figures.
 void PlayLevel(int level, uint32_t seed, Totals& totals) {
-  const fs::path data = fs::temp_directory_path() / ("match3-bench-level-play-" + std::to_string(level));
-  fs::remove_all(data);
   engine::EngineOptions o;
   ApplyGameIdentity(o);
-  o.persistentDataPath = data.string();
+  o.persistentDataPath = "/match3-bench-level-play";
+  o.memoryStorage = true;
   o.manualWallClock = true;
   o.randomSeed = seed;
   {
@@ -65,9 +69,9 @@ void PlayLevel(int level, uint32_t seed, Totals& totals) {
     CandyGameManage::OnLevelLoadError() = [&](const std::string& e) { bot.LoadFailed(e); };
     eng.LoadSceneImmediate(ApplicationManager::GameScene);
     for (int f = 0; f < kFrameCap && bot.result() == PlayResult::None; ++f) {
-      const auto t0 = std::chrono::steady_clock::now();
+      const double t0 = ThreadSeconds();
       eng.Step(1.0 / 60.0);
-      const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      const double us = (ThreadSeconds() - t0) * 1e6;
       bot.AfterFrame();
       totals.seconds += us / 1e6;
       ++totals.frames;
@@ -77,7 +81,6 @@ void PlayLevel(int level, uint32_t seed, Totals& totals) {
     if (bot.result() == PlayResult::Hang || bot.result() == PlayResult::Error) ++totals.unfinished;
     totals.moves += static_cast<int64_t>(bot.boards().size());
   }
-  fs::remove_all(data);
 }
 
 void BM_PlayLevels(benchmark::State& state) {

@@ -85,6 +85,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
 
 Engine::~Engine() {
   Shutdown();
+  systemsClosing_ = true;
   systems_.clear();
   std::lock_guard lock(Live().mutex);
   std::erase(Live().list, this);

@@ -254,17 +254,30 @@ class Engine {
   bool shutDown_ = false;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+  bool systemsClosing_ = false;  // the systems are being destroyed: System() searches the list
 };
 
 // --- templates ---
 
 template <class T>
 T& Engine::System() {
+  // The system this thread found last, with its engine's id (never reused): the list (every engine-local slot
+  // is a system) is searched, type names compared, once per engine and type. Systems live until teardown.
+  struct Cache {
+    uint64_t engine = 0;
+    T* sys = nullptr;
+  };
+  static thread_local Cache cache;
+  if (cache.engine == id_ && !systemsClosing_) return *cache.sys;
   for (auto& [type, sys] : systems_)
-    if (type == std::type_index(typeid(T))) return static_cast<T&>(*sys);
+    if (type == std::type_index(typeid(T))) {
+      if (!systemsClosing_) cache = {id_, static_cast<T*>(sys.get())};
+      return static_cast<T&>(*sys);
+    }
   auto sys = std::make_unique<T>(*this);
   T& ref = *sys;
   systems_.emplace_back(std::type_index(typeid(T)), std::move(sys));
+  if (!systemsClosing_) cache = {id_, &ref};
   return ref;
 }
 

@@ -414,8 +414,10 @@ int TweenRunner::Kill(const TweenTarget& target) {
   if (target.empty()) return 0;
   int n = 0;
   for (size_t i = 0; i < tweens_.size(); ++i) {
+    const detail::TweenCore& peek = *tweens_[i];
+    if (peek.finished || peek.nested || !peek.Targets(target)) continue;
+    // Held while it is killed: its kill callback may add tweens and move the list.
     std::shared_ptr<detail::TweenCore> c = tweens_[i];
-    if (c->finished || c->nested || !c->Targets(target)) continue;
     c->KillNow();
     ++n;
   }

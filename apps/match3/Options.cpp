@@ -36,7 +36,7 @@ const std::string kPressAccepts = "a map button or a window's button: " + PressN
 const std::string kStoryAccepts = "dialogue rows joined by \"*\", for example \"A1*A2\" (rows A1 to A599)";
 const std::string kAltMapAccepts = "chunk or slice";
 const std::string kLevelAccepts = "a level number from 1 to " + std::to_string(UserData::kMaxLevel);
-const std::string kPolicyAccepts = "hint or rand";
+const std::string kPolicyAccepts = "hint, rand or greedy";
 const std::string kStreakAccepts = "a win streak from 0 to 1000";
 const std::string kBoostersAccepts = "pre-level boosters 1 to 3 joined by \",\", each once, for example 1,3";
 const std::string kFileAccepts = "a file name";
@@ -165,7 +165,7 @@ std::string Usage() {
          "              [--accept-privacy] [--change-scene NAME]... [--store ANSWER,...]\n"
          "              [--press LevelSceneBtn.HANDLER | --press WINDOW.HANDLER]... [--story A1*A2]\n"
          "              [--alt-map chunk|slice]\n"
-         "              [--level N [--policy hint|rand] [--streak S] [--boosters 1,2,3] [--fast-player]\n"
+         "              [--level N [--policy hint|rand|greedy] [--streak S] [--boosters 1,2,3] [--fast-player]\n"
          "               [--level-file PATH] [--record FILE | --summary [--seeds A-B]] | --replay FILE]\n"
          "              [--skip-bonus] | --help\n"
          "  --frames N           run N frames (at 60 frames a second) and quit; N from 0 to " +
@@ -204,7 +204,9 @@ std::string Usage() {
          "                       on a fresh temporary data folder unless --data is given; prints each settled\n"
          "                       move and a result line (win, lose, stuck, hang or error); runs until the\n"
          "                       result (at most one hour of game time unless --frames or --seconds is given)\n"
-         "  --policy hint|rand   the bot's move: the first one found (default) or one drawn at random\n"
+         "  --policy hint|rand|greedy\n"
+         "                       the bot's move: the first one found (default), one drawn at random, or the\n"
+         "                       best one played to rest in a copy of the process\n"
          "  --streak S           with --level: the player's win streak at the start (0 to 1000, default 0)\n"
          "  --boosters 1,2,3     with --level: those pre-level boosters owned and selected (default none)\n"
          "  --record FILE        write the run's record (level, seed, policy, data hash, build, each move)\n"

@@ -37,6 +37,7 @@
 #include "game/framework/ui/UIManager.h"
 #include "game/framework/ui/UISystemEvent.h"
 #include "game/gamedata/UserData.h"
+#include "game/level/PlayWindow.h"
 #include "game/map/LevelScene.h"
 #include "game/map/LevelSceneBtn.h"
 #include "game/map/MapsManager.h"
@@ -244,6 +245,8 @@ void PrepareLaterStart(int passed, int streak, const std::vector<int>& boosters,
   RecordManager::SaveRecord(UserData::kUserDataTable, MainScene::kInitGameKey, false);
   user.SetUserLevel(passed);
   RecordManager::SaveRecord(UserData::kUserDataTable, "NowWinningStreak", streak);
+  // The start window's one-time booster grant counts as given: no boosters, and no notice over the window.
+  RecordManager::SaveRecord(UserData::kUserDataTable, PlayWindow::kGrantKey, true);
   for (int id : boosters) {
     user.AddUserPropByID(id, 1);
     user.SelectProp(id);
@@ -261,6 +264,7 @@ int RunSummary(const Options& opts, const std::optional<std::string>& levelText)
   setup.streak = opts.streak;
   setup.boosters = opts.boosters;
   setup.fastPlayer = opts.fastPlayer;
+  setup.skipBonus = opts.skipBonus;
   if (opts.lengthGiven)
     setup.frameCap = opts.frames >= 0 ? opts.frames : static_cast<int64_t>(std::ceil(opts.seconds * 60 - 1e-6));
   const auto [from, to] = opts.seeds.value_or(std::pair{opts.seed.value_or(1), opts.seed.value_or(1)});
@@ -356,7 +360,7 @@ int Run(engine::Engine& eng, Options& opts, const std::optional<match3app::RunRe
               << " | data " << dataHash << std::endl;
     PrepareLaterStart(*opts.level - 1, opts.streak, opts.boosters, opts.fastPlayer);
     // From the map, through the start window, into the level, as a player would.
-    opts.presses = {"LevelSceneBtn.PlayGame", "PlayWindow.OnClickStart"};
+    opts.presses = {"LevelSceneBtn.PlayGame", "PlayWindow.OnClickPlay"};
   }
   engine::WindowOptions wo;
   wo.fixedStep = opts.fixedStep;

@@ -1,7 +1,6 @@
 #include "game/app/GameScenes.h"
 
 #include "game/app/ApplicationManager.h"
-#include "game/app/GameEntry.h"
 #include "game/app/LoadingScene.h"
 #include "game/app/MainScene.h"
 #include "game/app/MainWindow.h"
@@ -37,8 +36,6 @@ void BuildGameScene(engine::Engine& eng) {
   BuildGameSceneHud(eng, canvas, scene);
   BuildGameSceneParts(eng, canvas);
   BuildGameGuide(eng, canvas, scene);
-  templates::Button(eng, canvas.transform(), "Btn_Back", "Map", {-250, 560}, {180, 90},
-                    [] { GameEntry::ChangeScene(ApplicationManager::LevelScene); });
 }
 
 }  // namespace

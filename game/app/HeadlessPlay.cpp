@@ -1,5 +1,9 @@
 #include "game/app/HeadlessPlay.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <iomanip>
 #include <sstream>
@@ -14,6 +18,7 @@
 #include "game/app/GameSetup.h"
 #include "game/app/HeadlessGuide.h"
 #include "game/app/MainScene.h"
+#include "game/app/WindowPresses.h"
 #include "game/board/Candy.h"
 #include "game/board/CandyChange.h"
 #include "game/board/CandyGameManage.h"
@@ -58,10 +63,13 @@ std::optional<engine::Vec2> ScreenOf(const Candy& piece) {
 std::optional<PlayPolicy> PlayPolicyFromName(std::string_view name) {
   if (name == "hint") return PlayPolicy::Hint;
   if (name == "rand") return PlayPolicy::Rand;
+  if (name == "greedy") return PlayPolicy::Greedy;
   return std::nullopt;
 }
 
-std::string_view PlayPolicyName(PlayPolicy policy) { return policy == PlayPolicy::Hint ? "hint" : "rand"; }
+std::string_view PlayPolicyName(PlayPolicy policy) {
+  return policy == PlayPolicy::Hint ? "hint" : policy == PlayPolicy::Rand ? "rand" : "greedy";
+}
 
 std::string_view PlayResultName(PlayResult result) {
   switch (result) {
@@ -116,7 +124,9 @@ int LevelBot::TargetLeft() {
   };
   switch (LevelManage::Instance().iLevelType) {
     case 1:
-      return count([&](int r, int c) { return board->GetDown(r, c) != nullptr; });
+      // The jam is to cover every cell that holds a piece: the cells it has not reached yet.
+      return std::max(
+          0, CandyManage::Instance().iCandyNum - count([&](int r, int c) { return board->GetDown(r, c) != nullptr; }));
     case 2:
       return count([&](int r, int c) { return board->GetCollect(r, c) != nullptr; }) + scene->iTargetMoveNum;
     case 3:
@@ -159,6 +169,12 @@ void LevelBot::Stop() {
 
 void LevelBot::AfterSettledMove() {
   const PlayMove& m = made_.back();
+  // The swap sets the pass count to 1 and each removal pass adds one.
+  if (const GameManage* board = GameManage::Instance()) {
+    const int passes = std::max(0, board->removeIndex - 1);
+    cascadeMax_ = std::max(cascadeMax_, passes);
+    cascadeSum_ += passes;
+  }
   boards_.push_back(BoardText());
   if (!print) return;
   print("move " + std::to_string(made_.size()) + ": (" + std::to_string(m.row) + ", " + std::to_string(m.col) + ") " +
@@ -190,9 +206,78 @@ std::optional<PlayMove> LevelBot::Pick() {
     found.push_back({0, from.row, from.col, dir});
   }
   if (found.empty()) return std::nullopt;
+  if (policy_ == PlayPolicy::Greedy) {
+    size_t best = 0;
+    std::optional<MoveValue> bestValue;
+    for (size_t i = 0; i < found.size(); ++i) {
+      const std::optional<MoveValue> v = found.size() > 1 ? TryInFork(found[i]) : std::nullopt;
+      if (v && (!bestValue || *v > *bestValue)) {
+        best = i;
+        bestValue = v;
+      }
+    }
+    return found[best];
+  }
   const size_t i =
       policy_ == PlayPolicy::Hint ? 0 : static_cast<size_t>(random_.Range(0, static_cast<int>(found.size())));
   return found[i];
+}
+
+std::optional<LevelBot::MoveValue> LevelBot::TryInFork(const PlayMove& move) {
+  int fds[2];
+  if (::pipe(fds) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return std::nullopt;
+  }
+  if (child == 0) {
+    ::close(fds[0]);
+    const MoveValue v = PlayToRest(move);
+    const ssize_t written = ::write(fds[1], &v, sizeof v);
+    // No destructor, no flush of buffers the parent still holds: the copy only answers.
+    ::_exit(written == static_cast<ssize_t>(sizeof v) ? 0 : 1);
+  }
+  ::close(fds[1]);
+  MoveValue v;
+  size_t got = 0;
+  while (got < sizeof v) {
+    const ssize_t n = ::read(fds[0], reinterpret_cast<char*>(&v) + got, sizeof v - got);
+    if (n > 0) {
+      got += static_cast<size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  ::close(fds[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (got != sizeof v) return std::nullopt;
+  return v;
+}
+
+LevelBot::MoveValue LevelBot::PlayToRest(const PlayMove& move) {
+  // In the copy: nothing printed, and nothing written to a data folder on disk that the parent shares.
+  print = nullptr;
+  if (!eng_.storage().inMemory()) eng_.storage().SetFailWrites(true);
+  const CandyGameManage& loop = *CandyGameManage::InstanceManage();
+  const int target = TargetLeft(), specials = loop.skillsMade, score = GameScene::Instance()->toScore;
+  if (!Drag(move)) return {};
+  for (int f = 0, quiet = 0; f < kSettleCapFrames; ++f) {
+    eng_.Step(1.0 / 60.0);
+    const GameScene* scene = GameScene::Instance();
+    if (!scene || scene->isWin || scene->isLose) break;
+    if (f < dragFrames_) continue;
+    const bool ended = LevelManage::Instance().iMove <= 0;
+    quiet = AtRest(!ended) ? quiet + 1 : 0;
+    if (quiet >= 2) break;
+  }
+  const CandyGameManage* after = CandyGameManage::InstanceManage();
+  const GameScene* scene = GameScene::Instance();
+  if (!after || !scene) return {};
+  return {target - TargetLeft(), after->skillsMade - specials, scene->toScore - score};
 }
 
 void LevelBot::AfterWinFrame(GameScene& scene) {
@@ -263,9 +348,10 @@ void LevelBot::AfterFrame() {
     AfterSettledMove();
   }
   if (targetDone) return;  // the last icons are still flying to the counter
-  if (scene.isLose || LevelManage::Instance().iMove <= 0) return Finish(PlayResult::Lose, "out of moves");
+  if (scene.isLose || LevelManage::Instance().iMove <= 0) return RefuseMoves(scene.isLose);
   // A guide step is followed first (HeadlessGuide.h): its swap is the move, its other actions take the rest.
   std::optional<GuideSwap> guided;
+  if (targetAtStart_ < 0) targetAtStart_ = TargetLeft();
   // A replay makes the recorded moves, the guided swap among them.
   const GuideFollow follow = FollowGuide(guided);
   if (follow == GuideFollow::Wait || follow == GuideFollow::Acted) return;
@@ -290,7 +376,6 @@ void LevelBot::AfterFrame() {
       if (sinceMove_ > kSettleCapFrames) Finish(PlayResult::Hang, "a dead board was never reshuffled");
       return;
     }
-    if (targetAtStart_ < 0) targetAtStart_ = TargetLeft();
     std::optional<PlayMove> picked = Pick();
     if (!picked) return Finish(PlayResult::Stuck, "no move can be dragged");
     move = *picked;
@@ -303,6 +388,17 @@ void LevelBot::AfterFrame() {
   moved_ = true;
   quiet_ = 0;
   sinceMove_ = 0;
+}
+
+void LevelBot::RefuseMoves(bool lost) {
+  // Lost once the retry window has opened (after UserData::GameLose).
+  if (lost && UIManager::GetUI("RePlayWindow")) return Finish(PlayResult::Lose, "out of moves");
+  // The out-of-moves offer closed without buying; with a win streak the first tap only shows the warning.
+  if (!lost)
+    if (const WindowPress* close = FindWindowPress("BuyMoveWindow.OnClickClose")) TapWindowPress(*close);
+  if (sinceMove_ > kSettleCapFrames)
+    Finish(PlayResult::Hang,
+           "out of moves, and no retry window within " + std::to_string(kSettleCapFrames) + " frames");
 }
 
 // --- one play in this process ---
@@ -345,6 +441,7 @@ HeadlessPlayOutcome PlayLevelHeadless(const HeadlessPlaySetup& setup) {
   eng.Boot(FirstSceneName());
   LevelBot bot(eng, setup.policy, setup.seed);
   bot.print = setup.print;
+  bot.skipBonus = setup.skipBonus;
   CandyGameManage::OnLevelLoadError() = [&](const std::string& e) { bot.LoadFailed(e); };
   const uint64_t start = eng.clock().frameCount();
   const double startTime = eng.clock().time();
@@ -357,6 +454,8 @@ HeadlessPlayOutcome PlayLevelHeadless(const HeadlessPlaySetup& setup) {
   out.result = bot.result();
   out.why = bot.why();
   out.movesMade = static_cast<int>(bot.boards().size());
+  out.cascadeMax = bot.cascadeMax();
+  out.cascadeMean = out.movesMade > 0 ? static_cast<double>(bot.cascadeSum()) / out.movesMade : 0;
   out.frames = static_cast<int64_t>(eng.clock().frameCount() - start);
   out.seconds = eng.clock().time() - startTime;
   if (const GameScene* scene = GameScene::Instance(); scene && out.result != PlayResult::Error) {
@@ -382,6 +481,7 @@ std::string HeadlessPlaySummary(const HeadlessPlaySetup& setup, const HeadlessPl
        << " result=" << PlayResultName(o.result) << " moves_made=" << o.movesMade << " moves_left=" << o.movesLeft
        << " score=" << o.score << " stars=" << o.stars << " target_left=" << o.targetLeft
        << " target_total=" << o.targetTotal << " specials=" << o.specialsMade << " reshuffles=" << o.reshuffles
+       << " cascade_max=" << o.cascadeMax << " cascade_mean=" << std::fixed << std::setprecision(2) << o.cascadeMean
        << " reshuffle_cap=" << (o.reshuffleCap ? 1 : 0) << " reroll_cap=" << (o.rerollCap ? 1 : 0)
        << " frames=" << o.frames << " seconds=" << std::fixed << std::setprecision(3) << o.seconds << " why=" << o.why;
   return line.str();

@@ -18,7 +18,11 @@
 
 class GameScene;
 
-enum class PlayPolicy { Hint, Rand };
+// Hint: the first move found. Rand: one drawn uniformly on the bot's own stream. Greedy: each move played to
+// rest in a fork() of this process (a complete snapshot: the game's random stream goes on in the copy as it
+// would here, the bot's own stream is untouched), the best kept by (target progress, specials made, score),
+// the first of equals.
+enum class PlayPolicy { Hint, Rand, Greedy };
 std::optional<PlayPolicy> PlayPolicyFromName(std::string_view name);
 std::string_view PlayPolicyName(PlayPolicy policy);
 
@@ -70,11 +74,14 @@ class LevelBot {
   // The board's pieces, rows top first, cells separated by blanks: a piece's key, with "#index" when its part
   // number is not 1 and "#index#skill" when it carries a special; "." for an empty cell.
   static std::string BoardText();
-  // What is left of the level target: the cells to clear, the collectables or held pieces left, or the
-  // pieces still to count.
+  // What is left of the level target: the cells the jam has still to cover, the collectables or held pieces
+  // left, or the pieces still to count.
   static int TargetLeft();
   // The target left when play opened (before the first move); -1 before that.
   int targetAtStart() const { return targetAtStart_; }
+  // Removal passes of each settled move (its cascade depth, 1 for a plain match): the deepest and the sum.
+  int cascadeMax() const { return cascadeMax_; }
+  int64_t cascadeSum() const { return cascadeSum_; }
 
  private:
   // The board at rest; with `gate`, also open for play.
@@ -82,10 +89,22 @@ class LevelBot {
   void Finish(PlayResult result, const std::string& why);
   void AfterSettledMove();
   std::optional<PlayMove> Pick();
+  // What a move brings, played to rest in a forked copy of the process; nothing when it cannot be tried.
+  struct MoveValue {
+    int progress = 0;  // target cells, pieces or collectables taken
+    int specials = 0;
+    int score = 0;
+    auto operator<=>(const MoveValue&) const = default;
+  };
+  std::optional<MoveValue> TryInFork(const PlayMove& move);
+  MoveValue PlayToRest(const PlayMove& move);
   // A frame of the won level: the winning move reported at the board's rest, the skip tapped, and the end
   // once the win window opens.
   void AfterWinFrame(GameScene& scene);
   bool Drag(const PlayMove& move);
+  // Out of moves: refuses the offer (closes its window unbought) and reports the loss once the retry window
+  // is open.
+  void RefuseMoves(bool lost);
 
   engine::Engine& eng_;
   PlayPolicy policy_;
@@ -101,6 +120,8 @@ class LevelBot {
   bool moved_ = false;  // a move waits to be reported at the next rest
   bool lastFrameMoving_ = false;
   int targetAtStart_ = -1;
+  int cascadeMax_ = 0;
+  int64_t cascadeSum_ = 0;
   std::string why_;
 };
 
@@ -118,6 +139,7 @@ struct HeadlessPlaySetup {
   std::vector<int> boosters;     // pre-level boosters (1 to 3) owned and selected
   bool fastPlayer = false;       // the fast-player adjustment applies: 20 wins today and no loss
   int loseNum = 0;               // earlier losses of this level
+  bool skipBonus = false;        // after the win, tap the bonus phase's skip button (the skip path's score)
   int64_t frameCap = 60 * 3600;  // the play is called hung after this many frames (one hour of game time)
   // Each line the bot prints (each settled move and its board, the result), without time stamps; none when empty.
   std::function<void(const std::string& line)> print;
@@ -134,6 +156,8 @@ struct HeadlessPlayOutcome {
   int targetTotal = 0;   // the target left when play opened
   int specialsMade = 0;  // specials made by matches
   int reshuffles = 0;
+  int cascadeMax = 0;         // the deepest move: removal passes until it rested
+  double cascadeMean = 0;     // removal passes a settled move
   bool reshuffleCap = false;  // a reshuffle reached its deal cap
   bool rerollCap = false;     // a start-fill cell reached its re-roll cap
   int64_t frames = 0;         // frames from the level's load to the result

@@ -3,6 +3,7 @@
 #include "game/framework/ui/ButtonAnimation.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/framework/ui/UIStackManager.h"
+#include "game/level/WinWindow.h"
 #include "game/map/LevelScene.h"
 #include "game/meta/ADSWindow.h"
 #include "game/meta/BuyLivesWindow.h"
@@ -39,7 +40,15 @@ constexpr char kFacebook[] = "Content/Btn_Facebook";
 constexpr char kSupport[] = "Content/Btn_Support";
 constexpr char kRateUs[] = "Content/Btn_RateUs";
 constexpr char kLike[] = "Content/Btn_Like";
-constexpr char kStart[] = "Content/Btn_Start";
+constexpr char kPlay[] = "Content/imageBG/Btn_Play";
+constexpr char kAD[] = "Content/adbtn";
+constexpr char kQuit[] = "Content/Btn_Quit";
+constexpr char kMoveClose[] = "root/Btn_Close";
+constexpr char kMoveCoins[] = "root/buymove1/MainBtn";
+constexpr char kMoveAD[] = "root/buymove1/AdBtn";
+constexpr char kBuy1[] = "Content/Btn_Buy1";
+constexpr char kBuy3[] = "Content/Btn_Buy3";
+constexpr char kBuy9[] = "Content/Btn_Buy9";
 
 // The free-reward window's button of the step on offer.
 engine::GameObject* ShownFreeButton(UIWindowBase& window) {
@@ -57,6 +66,17 @@ bool ChestBusy(UIWindowBase& window) {
   if (!w) return false;
   const AdsSdkMgr* ads = AdsSdkMgr::Instance();
   return (w->clickOpen && !w->playEnd) || w->isShowEnd || (w->isADEnd && ads && ads->IsPlayingVideo());
+}
+
+// The win window while its stars play (its buttons are ignored until then); its close also waits for the
+// reward's flight.
+bool WinBusy(UIWindowBase& window) {
+  auto* w = dynamic_cast<WinWindow*>(&window);
+  return w && !w->initEnd;
+}
+bool WinCloseBusy(UIWindowBase& window) {
+  auto* w = dynamic_cast<WinWindow*>(&window);
+  return w && (!w->initEnd || w->isShowProp);
 }
 
 // Shop rows are pressed by their key ("ShopGold.gold1"): the row of that kind and key in the open shop
@@ -131,7 +151,27 @@ const std::vector<WindowPress>& WindowPresses() {
       {"RateUsWindow", "OnClickClose", &Child<kClose>},
       {"FacebookLikeWindow", "OnClickLike", &Child<kLike>, &LikeBusy},
       {"FacebookLikeWindow", "OnClickClose", &Child<kClose>, &LikeBusy},
-      {"PlayWindow", "OnClickStart", &Child<kStart>},
+      {"PlayWindow", "OnClickPlay", &Child<kPlay>},
+      {"PlayWindow", "OnClickAD", &Child<kAD>},
+      {"PlayWindow", "OnClickClose", &Child<kClose>},
+      {"RePlayWindow", "OnClickPlay", &Child<kPlay>},
+      {"RePlayWindow", "OnClickAD", &Child<kAD>},
+      {"RePlayWindow", "OnClickClose", &Child<kClose>},
+      {"PropUnlock2Window", "OnClickClose", &Child<kClose>},
+      {"BuyMoveWindow", "OnClickBuyMove", &Child<kMoveCoins>},
+      {"BuyMoveWindow", "OnClickADBuyMove", &Child<kMoveAD>},
+      {"BuyMoveWindow", "OnClickClose", &Child<kMoveClose>},
+      {"ExitGameWindow", "OnClickQuit", &Child<kQuit>},
+      {"ExitGameWindow", "OnClickClose", &Child<kClose>},
+      {"ExitGameLianshengWindow", "OnClickQuit", &Child<kQuit>},
+      {"ExitGameLianshengWindow", "OnClickClose", &Child<kClose>},
+      {"BuyPropWindow", "BuyProp1", &Child<kBuy1>},
+      {"BuyPropWindow", "BuyProp3", &Child<kBuy3>},
+      {"BuyPropWindow", "BuyProp9", &Child<kBuy9>},
+      {"BuyPropWindow", "OnClickClose", &Child<kClose>},
+      {"WinWindow", "OnClickPlay", &Member<WinWindow, &WinWindow::playBtn>, &WinBusy},
+      {"WinWindow", "OnClickClose", &Member<WinWindow, &WinWindow::closeBtn>, &WinCloseBusy},
+      {"WinWindow", "OnClickAD", &Member<WinWindow, &WinWindow::adBtn>, &WinBusy},
   };
   static const std::vector<WindowPress> withRows = [] {
     std::vector<WindowPress> all = table;

@@ -73,7 +73,8 @@ bool Candy::isCanMatchRemove() { return TopManage::CheckObjMatch(row, col) && Ca
 Candy* Candy::Neighbour(int dRow, int dCol, bool equalType, bool isNone) {
   GameManage* board = Board();
   Candy* other = board ? board->GetCandy(row + dRow, col + dCol) : nullptr;
-  tmpCandy = other;
+  // tmpCandy is not set here: nothing reads it, and a handle's store costs more than the whole look-up in the
+  // match scans that call this for every cell each frame.
   if (!other) return nullptr;
   if (equalType && other->candyType != candyType) return nullptr;
   if (isNone && !other->GetIsNone()) return nullptr;

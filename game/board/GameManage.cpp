@@ -18,9 +18,7 @@ GameManage* GameManage::Instance() { return StaticInstance<GameManage>::Get(); }
 
 void GameManage::OnCreate() { StaticInstance<GameManage>::Set(this); }
 
-Candy* GameManage::GetCandy(int row, int col) const { return CandyObjArray.Get(row, col); }
 void GameManage::SetCandy(int row, int col, Candy* v) { CandyObjArray.Set(row, col, v); }
-Floor* GameManage::GetFloor(int row, int col) const { return FloorObjArray.Get(row, col); }
 void GameManage::SetFloor(int row, int col, Floor* v) { FloorObjArray.Set(row, col, v); }
 Down* GameManage::GetDown(int row, int col) const { return DownObjArray.Get(row, col); }
 void GameManage::SetDown(int row, int col, Down* v) { DownObjArray.Set(row, col, v); }

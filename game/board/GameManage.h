@@ -50,9 +50,10 @@ class GameManage : public engine::Component {
   bool playCombo = true;
 
   // --- cells ---
-  Candy* GetCandy(int row, int col) const;
+  // Inline: the move and match loops ask every cell several times a frame.
+  Candy* GetCandy(int row, int col) const { return CandyObjArray.Get(row, col); }
   void SetCandy(int row, int col, Candy* v);
-  Floor* GetFloor(int row, int col) const;
+  Floor* GetFloor(int row, int col) const { return FloorObjArray.Get(row, col); }
   void SetFloor(int row, int col, Floor* v);
   Down* GetDown(int row, int col) const;
   void SetDown(int row, int col, Down* v);

@@ -1,5 +1,6 @@
 #include "game/board_rules/Floor.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -24,6 +25,23 @@ engine::GameObject& Mouth(engine::Transform& parent, const char* path) {
   fx.transform().SetParent(&parent, false);
   fx.transform().SetLocalPosition({0, 0, 0});
   return fx;
+}
+
+// The tile (clear pixels for a hole) into block (c, r) of the picture, clipped to it, a row at a time.
+void FillBlock(engine::Texture& picture, const engine::Texture& tile, int c, int r, bool hole) {
+  const int x0 = c * tile.width;
+  const int n = std::min(tile.width, picture.width - x0);
+  if (n <= 0 || picture.pixels.empty()) return;
+  const bool clear = hole || tile.pixels.empty();
+  for (int j = 0; j < tile.height; ++j) {
+    const int y = r * tile.height + j;
+    if (y >= picture.height) break;
+    const auto out = picture.pixels.begin() + static_cast<ptrdiff_t>(y) * picture.width + x0;
+    if (clear)
+      std::fill_n(out, n, engine::Color::Clear());
+    else
+      std::copy_n(tile.pixels.begin() + static_cast<ptrdiff_t>(j) * tile.width, n, out);
+  }
 }
 
 }  // namespace
@@ -77,7 +95,17 @@ void FloorObj::ShowChuanSongMen() {
 }
 
 bool FloorObj::Flag(GameFloorType column) const {
-  return DataGameFloor::Instance().GetContentByKeyAndType(key, column) == "Y";
+  if (flagsKey_ != key) {
+    flagsKey_ = key;
+    flagsKnown_ = flags_ = 0;
+  }
+  const unsigned bit = 1u << static_cast<unsigned>(column);
+  if (!(flagsKnown_ & bit)) {
+    const bool yes = DataGameFloor::Instance().GetContentByKeyAndType(key, column) == "Y";
+    flagsKnown_ |= bit;
+    if (yes) flags_ |= bit;
+  }
+  return (flags_ & bit) != 0;
 }
 
 bool FloorObj::IsNull() { return Flag(GameFloorType::isnull); }
@@ -120,12 +148,7 @@ void FloorManage::InitFloor() {
       FloorInstantiate(r, c, key);
       const bool hole = DataGameFloor::Instance().GetContentByKeyAndType(key, GameFloorType::isnull) == "Y";
       // The block stride is the tile's own size: a 76-pixel tile fills the blocks exactly.
-      for (int i = 0; i < tile->width; ++i)
-        for (int j = 0; j < tile->height; ++j) {
-          const int x = c * tile->width + i, y = r * tile->height + j;
-          if (x < underframe->width && y < underframe->height)
-            underframe->SetPixel(x, y, hole ? engine::Color::Clear() : tile->GetPixel(i, j));
-        }
+      FillBlock(*underframe, *tile, c, r, hole);
     }
   }
   underframe->Apply();

@@ -42,6 +42,10 @@ class FloorObj : public Floor {
 
  private:
   bool Flag(GameFloorType column) const;
+  // The table's answers for `flagsKey_` (the table never changes once loaded): the move loops ask every cell
+  // each frame.
+  mutable std::string flagsKey_;
+  mutable unsigned flagsKnown_ = 0, flags_ = 0;
 };
 
 class FloorMask : public engine::Component {

@@ -22,7 +22,39 @@ void EachCandy(GameManage& board, F&& f) {
       if (Candy* candy = board.GetCandy(r, c)) f(*candy);
 }
 
+// Pieces after `x` in one direction that a line through it would take in, as Candy::Run counts them; at most 2.
+// `loose` leaves out the costlier may-match test: a count at least as high, for a first sieve.
+int RunOf(GameManage& board, const Candy& x, int dr, int dc, bool loose) {
+  int n = 0;
+  for (int r = x.row + dr, c = x.col + dc; n < 2; r += dr, c += dc, ++n) {
+    Candy* o = board.CandyObjArray.Get(r, c);
+    if (!o || o->candyType != x.candyType || !o->GetIsNone() || !board.FloorObjArray.Get(r, c) ||
+        (!loose && !o->isCanMatchRemove()))
+      break;
+  }
+  return n;
+}
+
 }  // namespace
+
+// Whether the scan of CheckRemove can mark anything: some idle piece it groups (type 5 or below) stands in a
+// line of three or at the corner of a 2x2 square. Without one, every group's check ends with fewer than three
+// pieces listed and changes nothing, so the scan is skipped: a board at rest is scanned this way every frame.
+bool RemoveManage::AnyMatchToCheck(GameManage& board) {
+  for (int r = 0; r < board.CandyObjArray.rows(); ++r)
+    for (int c = 0; c < board.CandyObjArray.cols(); ++c) {
+      Candy* x = board.CandyObjArray.Get(r, c);
+      if (!x || !x->GetIsNone() || x->candyType > 5) continue;
+      // First by type and state alone, then as the scan would count.
+      for (bool loose : {true, false}) {
+        const int across = RunOf(board, *x, 0, -1, loose) + RunOf(board, *x, 0, 1, loose);
+        const int down = RunOf(board, *x, 1, 0, loose) + RunOf(board, *x, -1, 0, loose);
+        if (!(across >= 2 || down >= 2 || (across >= 1 && down >= 1))) break;
+        if (!loose && x->isCanMatchRemove() && (across >= 2 || down >= 2 || CheckF(*x))) return true;
+      }
+    }
+  return false;
+}
 
 void RemoveManage::CheckObj(Candy& mCanady, bool automatic) {
   TraceNeighbourCall("RemoveManage::CheckObj");
@@ -172,9 +204,10 @@ void RemoveManage::CheckRemove() {
     if (swap.isDebug || swap.isSwitchMove) return;
   }
   // Candies marked earlier in the scan are no longer idle and are skipped.
-  EachCandy(*board, [this](Candy& c) {
-    if (c.GetIsNone()) CheckCreateSkillAndRemove(c, true);
-  });
+  if (AnyMatchToCheck(*board))
+    EachCandy(*board, [this](Candy& c) {
+      if (c.GetIsNone()) CheckCreateSkillAndRemove(c, true);
+    });
   int started = 0;
   bool locked = false;
   // A lock is noted as the scan finds it, so the locks this pass's removals set last until the next pass.

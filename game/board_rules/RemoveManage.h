@@ -10,6 +10,7 @@
 #include "game/framework/core/Singleton.h"
 
 class Candy;
+class GameManage;
 class Top;
 
 class RemoveManage : public Singleton<RemoveManage> {
@@ -34,6 +35,8 @@ class RemoveManage : public Singleton<RemoveManage> {
   Candy* GetSkillCandy(Candy& candy);
   // Whether the piece closes a 2x2 square of idle pieces of its colour that may match.
   bool CheckF(Candy& candy);
+  // Whether the removal pass's scan can find a match on this board (see RemoveManage.cpp).
+  bool AnyMatchToCheck(GameManage& board);
   // Whether the cell's under-layer spreads jam.
   bool AffectD(Candy& candy);
 

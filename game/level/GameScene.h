@@ -214,6 +214,11 @@ class GameScene : public engine::Component {
   void OnClickWin();
   // The normal out-of-moves path, then the panel hides.
   void OnClickLose();
+  // --- the level's loss (GameSceneLose.cpp) ---
+  // Loses the level once: isLose set, the play gate shut, the interstitial (InterstitialFail for `fail`,
+  // InterstitialQuit for a quit), UserData::GameLose, the retry window, the moves used and the level line of
+  // that state. False, and nothing done, once the level is won or lost.
+  bool GameLose(EMLevelState state);
 
   void OnCreate() override;
   void OnStart() override;

@@ -96,8 +96,10 @@ void BuildGameSceneDebug(engine::Engine& eng, engine::GameObject& canvas, GameSc
   prop.debugObj = &panel;
 
   engine::Handle<GameSceneSetting> menu(setting);
+  // The fourth button of the settings fan, above the other three.
+  engine::Transform* fan = canvas.transform().Find("SettingRoot");
   engine::GameObject& swith =
-      templates::Button(eng, canvas.transform(), "objDebugSwith", "Dev", {-250, 580}, {110, 110}, [menu] {
+      templates::Button(eng, fan ? *fan : canvas.transform(), "objDebugSwith", "Dev", {-80, 580}, {100, 100}, [menu] {
         if (GameSceneSetting* s = menu.get()) s->ClickDebugSwitch();
       });
   engine::Canvas& own = swith.AddComponent<engine::Canvas>();

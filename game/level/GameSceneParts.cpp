@@ -23,9 +23,6 @@ using engine::GameObject;
 using engine::Transform;
 using engine::Vec2;
 
-constexpr const char* kSettingSprite = "GameScene/UI/game_btn_setting";
-constexpr const char* kCloseSprite = "GameScene/UI/game_btn_close";
-
 engine::Canvas& OwnCanvas(GameObject& obj, int order) {
   engine::Canvas& canvas = obj.AddComponent<engine::Canvas>();
   canvas.overrideSorting = true;
@@ -48,16 +45,6 @@ GameObject& FullScreen(engine::Engine& eng, Transform& parent, std::string name)
   rect.SetAnchors({0, 0}, {1, 1});
   rect.SetSizeDelta({0, 0});
   return obj;
-}
-
-void RegisterSprite(engine::Assets& assets, const std::string& path, int w, int h) {
-  auto tex = std::make_shared<engine::Texture>();
-  tex->path = path;
-  tex->name = path.substr(path.rfind('/') + 1);
-  tex->width = w;
-  tex->height = h;
-  assets.RegisterSprite(path, engine::Sprite::Create(
-                                  tex, engine::Rect{0, 0, static_cast<float>(w), static_cast<float>(h)}, {0.5f, 0.5f}));
 }
 
 // A template that is an object of that name under the parent, with what `dress` adds.
@@ -245,13 +232,11 @@ GameSceneSetting& BuildSettings(engine::Engine& eng, GameObject& canvas) {
       &Picture(eng, music.transform(), "MusicClose", {0, 0}, {90, 12}, {0.8f, 0.1f, 0.1f, 1}).gameObject();
   setting.SFXClose = &Picture(eng, sound.transform(), "SFXClose", {0, 0}, {90, 12}, {0.8f, 0.1f, 0.1f, 1}).gameObject();
 
-  GameObject& btn = templates::Button(eng, c, "SettingBtn", "", {-80, GameSceneSetting::kClosedY}, {100, 100},
+  GameObject& btn = templates::Button(eng, c, "SettingBtn", "Menu", {-80, GameSceneSetting::kClosedY}, {100, 100},
                                       call(&GameSceneSetting::ClickSetting));
   OwnCanvas(btn, 32);
   setting.SettingBtn = btn.GetComponent<engine::Image>();
-  setting.settingImg = eng.assets().LoadSprite(kSettingSprite);
-  setting.closeImg = eng.assets().LoadSprite(kCloseSprite);
-  setting.SettingBtn->SetSprite(setting.settingImg);
+  // No art for the button's two looks yet: settingImg and closeImg stay empty, so the button keeps its plain look.
   setting.settingDownBtn =
       &Picture(eng, btn.transform(), "settingDownBtn", {0, -40}, {40, 20}, {1, 1, 1, 1}).gameObject();
   return setting;
@@ -269,8 +254,6 @@ void BuildToast(engine::Engine& eng, GameObject& canvas) {
 
 void RegisterGameScenePartTemplates(engine::Assets& assets) {
   RegisterPropUnlockIcons(assets);
-  RegisterSprite(assets, kSettingSprite, 100, 100);
-  RegisterSprite(assets, kCloseSprite, 100, 100);
   auto effect = [](engine::Engine&, GameObject& obj) { obj.AddComponent<engine::Skeleton>(); };
   Template(assets, "GameScene/Prop/prop4FXObj", effect);
   Template(assets, "GameScene/Prop/prop5FXObj_1", effect);

@@ -115,6 +115,10 @@ void GameSceneProp::OnStart() {
   Show(debugObj.get(), false);
 }
 
+void GameSceneProp::OnDestroy() {
+  if (refreshHandle_) GlobalEvent::RemoveEvent(GameEventEnum::RefreshProp, refreshHandle_);
+}
+
 GameSceneProp::Looks GameSceneProp::LooksOf(int id) const {
   switch (id) {
     case 4:

@@ -94,6 +94,7 @@ class GameSceneProp : public engine::Component {
 
   void OnCreate() override;
   void OnStart() override;
+  void OnDestroy() override;
   bool WantsUpdate() const override { return false; }
 
  private:

@@ -11,19 +11,14 @@
 #include "game/app/TemplateWidgets.h"
 #include "game/board/BoardTypes.h"
 #include "game/board/CandyGameManage.h"
-#include "game/board_rules/NeighbourTrace.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/level/BuyMoveWindow.h"
 #include "game/level/BuyPropWindow.h"
-#include "game/level/ExitGameLianshengWindow.h"
 #include "game/level/ExitGameWindow.h"
 #include "game/level/GameScene.h"
 #include "game/level/GameSceneParts.h"
+#include "game/level/PlayWindow.h"
 #include "game/level/ReadyGoWindow.h"
-
-void BuyMoveWindow::OnOpen() { TraceNeighbourCall("BuyMoveWindow::OnOpen"); }
-void ExitGameWindow::OnOpen() { TraceNeighbourCall("ExitGameWindow::OnOpen"); }
-void ExitGameLianshengWindow::OnOpen() { TraceNeighbourCall("ExitGameLianshengWindow::OnOpen"); }
 
 namespace {
 
@@ -38,10 +33,11 @@ void RegisterGameSceneTemplates(engine::Assets& assets) {
   // The celebration, the win window and the bonus phase's effect.
   GameScene::RegisterWinTemplates(assets);
   RegisterGameScenePartTemplates(assets);
-  templates::RegisterPlainWindow<BuyMoveWindow>(assets, "BuyMoveWindow");
+  RegisterBuyMoveWindowTemplate(assets);
   RegisterBuyPropWindowTemplate(assets);
-  templates::RegisterPlainWindow<ExitGameWindow>(assets, "ExitGameWindow");
-  templates::RegisterPlainWindow<ExitGameLianshengWindow>(assets, "ExitGameLianshengWindow");
+  RegisterExitGameWindowTemplates(assets);
+  // The retry window opens over a lost level.
+  RegisterPlayWindowTemplate(assets);
 
   auto tex = std::make_shared<engine::Texture>();
   tex->path = GameScene::kBackground;

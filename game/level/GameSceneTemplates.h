@@ -1,6 +1,6 @@
 #pragma once
 // The level scene's HUD and the windows, effects and art it opens: the intro, the out-of-moves offer, the
-// quit windows, the background sprite and the star effect.
+// booster purchase window, the quit windows, the retry window, the background sprite and the star effect.
 
 #include "engine/Assets.h"
 #include "engine/Engine.h"

@@ -80,7 +80,7 @@ engine::Sequence GameScene::CheckCandyNone() {
     GravityAndShake();
     const GameManage* board = GameManage::Instance();
     if (!board || board->CheckNone(false)) break;
-    if (engine().clock().time() >= giveUp) {
+    if (engine().clock().time() >= giveUp - 1e-6) {
       engine::LogError("GameScene::CheckCandyNone(): the board did not settle in 30 s; the bonus starts");
       break;
     }
@@ -124,7 +124,7 @@ engine::Sequence GameScene::FlyTarget() {
   bool isNone = false;
   for (bool first = true;; first = false) {
     if (clickWinContinue || (!first && isNone)) break;
-    if (engine().clock().time() >= giveUp) {
+    if (engine().clock().time() >= giveUp - 1e-6) {
       engine::LogError("GameScene::FlyTarget(): the board did not settle in 30 s; the win ends");
       break;
     }

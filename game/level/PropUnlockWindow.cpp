@@ -1,6 +1,8 @@
 #include "game/level/PropUnlockWindow.h"
 
+#include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "engine/Render.h"
@@ -59,11 +61,20 @@ engine::Sequence PropUnlockWindow::ExitAnim(UIAnimCallBack animComplete, UICallB
 void RegisterPropUnlockIcons(engine::Assets& assets) {
   for (int id = 4; id <= 6; ++id) {
     const std::string path = PropUnlockWindow::IconPath(id);
-    auto tex = std::make_shared<engine::Texture>();
-    tex->path = path;
-    tex->name = path.substr(path.rfind('/') + 1);
-    tex->width = tex->height = 200;
-    assets.RegisterSprite(path, engine::Sprite::Create(tex, engine::Rect{0, 0, 200, 200}, {0.5f, 0.5f}));
+    // Until the large icons are drawn they show the reward icon's picture.
+    std::shared_ptr<engine::Sprite> picture;
+    try {
+      picture = assets.LoadSprite("Prop/target_icon_" + std::to_string(id) + "a");
+    } catch (const std::exception&) {
+    }
+    if (!picture) {
+      auto tex = std::make_shared<engine::Texture>();
+      tex->path = path;
+      tex->name = path.substr(path.rfind('/') + 1);
+      tex->width = tex->height = 200;
+      picture = engine::Sprite::Create(tex, engine::Rect{0, 0, 200, 200}, {0.5f, 0.5f});
+    }
+    assets.RegisterSprite(path, picture);
   }
 }
 

@@ -105,6 +105,9 @@ void RegisterTipWinTemplates(engine::Assets& assets) {
                             engine::Image& dark = mask.AddComponent<engine::Image>();
                             dark.SetColor({0, 0, 0, 0});
                             window->maskImage = &dark;
+                            // The celebration is its effects alone: no title.
+                            if (engine::Transform* title = obj.transform().Find("Content/Text_Title"))
+                              title->gameObject().SetActive(false);
                             return obj;
                           });
   assets.RegisterTemplate(TipWinWindow::kFireworks,

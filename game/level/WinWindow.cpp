@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/Assets.h"
 #include "engine/Engine.h"
@@ -488,7 +489,7 @@ void RegisterWinWindowTemplates(engine::Assets& assets) {
     mask.AddComponent<engine::Image>().SetColor({0, 0, 0, 0.7f});
 
     GameObject& content = templates::Panel(eng, obj.transform(), "Content", {0, 0}, {640, 940});
-    content.AddComponent<engine::Image>();
+    content.AddComponent<engine::Image>().SetColor({0.99f, 0.87f, 0.56f, 1});
     engine::Transform& c = content.transform();
     auto text = [&](const char* name, engine::Vec2 pos, engine::Vec2 size, int font) {
       return templates::Label(eng, c, name, "", pos, size, font).GetComponent<engine::Text>();
@@ -507,7 +508,7 @@ void RegisterWinWindowTemplates(engine::Assets& assets) {
 
     // The offer: its icon, amount and advert button on one panel, and the line shown once it is watched.
     GameObject& offer = templates::Panel(eng, c, "ADPanel", {0, -130}, {520, 160});
-    offer.AddComponent<engine::Image>();
+    offer.AddComponent<engine::Image>().SetColor({1, 0.96f, 0.83f, 1});
     w.adFreeParent = &templates::Panel(eng, offer.transform(), "adFreeParent", {-170, 0}, {120, 120});
     w.adNumText =
         templates::Label(eng, offer.transform(), "adNumText", "", {-40, 0}, {140, 60}, 36).GetComponent<engine::Text>();
@@ -532,6 +533,11 @@ void RegisterWinWindowTemplates(engine::Assets& assets) {
     w.closeBtn = &templates::Button(eng, c, "Btn_Close", "X", {280, 430}, {80, 80}, [self] {
       if (WinWindow* win = self.get()) win->OnClickClose();
     });
+    // Flat colours: green to go on, orange for the advert, red to close.
+    for (auto [button, colour] : {std::pair{&play, engine::Color{0.36f, 0.75f, 0.3f, 1}},
+                                  std::pair{w.adBtn.get(), engine::Color{0.98f, 0.6f, 0.2f, 1}},
+                                  std::pair{w.closeBtn.get(), engine::Color{0.86f, 0.3f, 0.28f, 1}}})
+      if (auto* image = button->GetComponent<engine::Image>()) image->SetColor(colour);
     w.m_uiRoot = &content;
     w.m_objectList = {&content, w.playBtn, w.closeBtn, w.adBtn};
     return obj;

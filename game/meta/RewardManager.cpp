@@ -12,6 +12,8 @@
 #include "game/gamedata/DailyKeys.h"
 #include "game/gamedata/UserData.h"
 #include "game/gamedata/tables/DataConfigSign7.h"
+#include "game/level/BuyMoveWindow.h"
+#include "game/level/GameScene.h"
 #include "game/map/LevelSceneFX.h"
 #include "game/sdk/AliyunLog.h"
 #include "game/sdk/AndroidManager.h"
@@ -189,4 +191,44 @@ void RewardManager::ADSReward() {
     }
   }
   UserData::Instance().AddPlayVideoCountByADSWindow(request.day);
+}
+
+namespace {
+
+// The out-of-moves window a purchase may act on, or null.
+BuyMoveWindow* BuyingWindow() {
+  BuyMoveWindow* window = BuyMoveWindow::Instance();
+  return window && window->CanBuy() ? window : nullptr;
+}
+
+// Marks the window bought and closes it, on top or not: its close then records no loss.
+void CloseBought(BuyMoveWindow& window) {
+  window.isBuyMove = true;
+  UIManager::CloseUIWindow(window);
+}
+
+}  // namespace
+
+bool RewardManager::BuyMove() {
+  BuyMoveWindow* window = BuyingWindow();
+  if (!window) return false;
+  const int price = BuyMoveWindow::Price(BuyMoveWindow::PurchaseCount());
+  UserData::Instance().DelUserGold(price);
+  if (GameScene* scene = GameScene::Instance()) {
+    AliyunLog::Instance().PropLog(EMPropsGetLocaltion::none, EMUsePropLocaltion::buymove, 8, price, false);
+    scene->AddMove();
+  }
+  CloseBought(*window);
+  return true;
+}
+
+bool RewardManager::BuyMoveAD() {
+  BuyMoveWindow* window = BuyingWindow();
+  if (!window) return false;
+  if (GameScene* scene = GameScene::Instance()) {
+    ++scene->buyMoveNumByAD;
+    scene->AddMove();
+  }
+  CloseBought(*window);
+  return true;
 }

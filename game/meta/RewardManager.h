@@ -47,6 +47,13 @@ class RewardManager : public engine::Component {
   // Pays the kept request's step, once, and counts it on the request's day.
   void ADSReward();
 
+  // Five moves for coins, from the out-of-moves window while it is open and not yet bought from (else
+  // nothing, false): takes BuyMoveWindow::Price of the level's purchase count, logs it and adds the moves in a
+  // level, then marks the window bought and closes it.
+  static bool BuyMove();
+  // Five moves for a buy-moves video, on the same condition; counts the video purchase in the level.
+  static bool BuyMoveAD();
+
   void OnCreate() override;
   bool WantsUpdate() const override { return false; }
 

@@ -12,8 +12,9 @@
 #include "game/framework/ui/UIStackManager.h"
 #include "game/gamedata/UserData.h"
 #include "game/level/GameScene.h"
-#include "game/level/WinWindow.h"
 #include "game/level/GameTopTip.h"
+#include "game/level/PlayWindow.h"
+#include "game/level/WinWindow.h"
 #include "game/meta/RewardManager.h"
 #include "game/meta/TreasureChestWindow.h"
 
@@ -44,6 +45,12 @@ const std::map<EMAdLocaltion, AdsSdkMgr::Payout>& AdsSdkMgr::Payouts() {
     t[EMAdLocaltion::gameads] = [] {
       if (GameScene* scene = GameScene::Instance()) scene->ADSRewardCallBack();
     };
+    // Five more moves; the day's count only for a payout that bought them.
+    t[EMAdLocaltion::buymoves] = [] {
+      if (RewardManager::BuyMoveAD()) UserData::Instance().AddBuyMoveADNum();
+    };
+    t[EMAdLocaltion::playgamebooster] = [] { LevelStartWindow::ADReward(false); };
+    t[EMAdLocaltion::rePlaygamebooster] = [] { LevelStartWindow::ADReward(true); };
     for (EMAdLocaltion chest : {EMAdLocaltion::chest1, EMAdLocaltion::chest2})
       t[chest] = [] {
         if (TreasureChestWindow* window = TreasureChestWindow::Instance()) window->VideoCallBack();

@@ -169,3 +169,32 @@ TEST_F(LevelPlay, TheChosenBoostersAreSpentByTheLevelStartBonus) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stamp of a printed line, in seconds.
+double Stamp(const std::string& line) { return std::stod(line.substr(1)); }
+
+TEST_F(LevelPlay, AWinEndsWhenTheWinWindowOpensAndTheSkipCutsTheBonusShort) {
+  const GameRun full = RunGame({"--level", "1", "--seed", "7"}, dir.path(), Env());
+  const GameRun skipped = RunGame({"--level", "1", "--seed", "7", "--skip-bonus"}, dir.path(), Env());
+  double opened[2] = {0, 0};
+  int k = 0;
+  for (const GameRun* run : {&full, &skipped}) {
+    ASSERT_EQ(run->code, 0) << run->out;
+    const auto result = LinesWith(run->out, "] result ");
+    ASSERT_EQ(result.size(), 1u) << run->out;
+    ASSERT_NE(result[0].find("] result win: target complete | moves left "), std::string::npos) << run->out;
+    EXPECT_NE(result[0].find(" | stars "), std::string::npos) << result[0];
+    const auto window = LinesWith(run->out, "] window opened: WinWindow");
+    ASSERT_EQ(window.size(), 1u) << run->out;
+    EXPECT_EQ(Stamp(window[0]), Stamp(result[0]));
+    ASSERT_EQ(LinesWith(run->out, "] window opened: TipWinWindow").size(), 1u) << run->out;
+    opened[k++] = Stamp(window[0]);
+  }
+  // The same moves up to the win; the skip opens the window sooner.
+  EXPECT_EQ(LinesWith(full.out, "] move "), LinesWith(skipped.out, "] move "));
+  EXPECT_LT(opened[1], opened[0]);
+}
+
+}  // namespace

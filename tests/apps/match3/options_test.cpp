@@ -78,7 +78,7 @@ TEST(CommandLine, BadValuesAndUnknownOptionsExitTwoWithOneLineNamingTheOptionAnd
       {Split("--level 0"), "--level takes a level number from 1 to 1500, not \"0\""},
       {Split("--level 1501"), "--level takes a level number from 1 to 1500, not \"1501\""},
       {Split("--level 2x"), "--level takes a level number from 1 to 1500, not \"2x\""},
-      {Split("--level 1 --policy best"), "--policy takes hint or rand, not \"best\""},
+      {Split("--level 1 --policy best"), "--policy takes hint, rand or greedy, not \"best\""},
       {Split("--policy rand"), "--policy plays a level: give --level N too"},
       {Split("--record run.txt"), "--record plays a level: give --level N too"},
       {Split("--level 3 --press LevelSceneBtn.PlayGame"),
@@ -90,6 +90,7 @@ TEST(CommandLine, BadValuesAndUnknownOptionsExitTwoWithOneLineNamingTheOptionAnd
        "--boosters takes pre-level boosters 1 to 3 joined by \",\", each once, for example 1,3, not \"4\""},
       {Split("--boosters 1"),
        "--streak and --boosters set up a --level play: give --level N (a replay takes its record's start)"},
+      {Split("--skip-bonus"), "--skip-bonus plays a level: give --level N or --replay FILE too"},
       {Split("--level 3 --streak 2 --record r.txt"),
        "--record keeps no win streak or boosters: leave out --streak and --boosters to record a run"},
       {Split("--summary"),
@@ -197,6 +198,10 @@ TEST(CommandLine, GoodValuesAreTakenAsGiven) {
   ASSERT_TRUE(start.options) << start.err;
   EXPECT_EQ(start.options->streak, 3);
   EXPECT_EQ(start.options->boosters, (std::vector<int>{3, 1}));
+  EXPECT_FALSE(start.options->skipBonus);
+  const match3app::CommandLine skip = ParseCommandLine(Split("--replay run.txt --skip-bonus"));
+  ASSERT_TRUE(skip.options) << skip.err;
+  EXPECT_TRUE(skip.options->skipBonus);
   const match3app::CommandLine batch =
       ParseCommandLine(Split("--level 7 --summary --seeds 3-4294967295 --fast-player --level-file lv.json"));
   ASSERT_TRUE(batch.options) << batch.err;

@@ -30,7 +30,8 @@ std::string ShippedLevel(int level) {
 }
 
 // Pinned plays: a change that alters any game result for a seed (a faster loop, a new policy) shows here.
-// Update a line only for a change of the game's rules, data or the bot's end checks, and say so.
+// Update a line only for a change of the game's rules, data or the bot's end checks, and say so. (A win ends
+// when the win window opens: its score and stars are the final ones, after the bonus phase.)
 TEST(HeadlessPlayTest, PinnedSeedsPlayAsRecorded) {
   struct Case {
     int level;
@@ -41,26 +42,41 @@ TEST(HeadlessPlayTest, PinnedSeedsPlayAsRecorded) {
   const Case cases[] = {
       {5, 3, PlayPolicy::Rand,
        "play level=5 seed=3 policy=rand result=win moves_made=7 moves_left=11 score=49260 stars=3 target_left=0 "
-       "target_total=18 specials=5 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1311 seconds=21.850 why=target "
-       "complete"},
+       "target_total=22 specials=5 reshuffles=0 cascade_max=7 cascade_mean=2.29 reshuffle_cap=0 reroll_cap=0 "
+       "frames=1311 seconds=21.850 why=target complete"},
       {12, 7, PlayPolicy::Rand,
        "play level=12 seed=7 policy=rand result=lose moves_made=20 moves_left=0 score=4350 stars=1 target_left=1 "
-       "target_total=2 specials=6 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1442 seconds=24.033 why=out of "
-       "moves"},
+       "target_total=2 specials=6 reshuffles=0 cascade_max=4 cascade_mean=1.75 reshuffle_cap=0 reroll_cap=0 "
+       "frames=1463 seconds=24.383 why=out of moves"},
       {21, 2, PlayPolicy::Hint,
-       "play level=21 seed=2 policy=hint result=lose moves_made=25 moves_left=0 score=8910 stars=1 target_left=40 "
-       "target_total=40 specials=7 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1688 seconds=28.133 why=out of "
-       "moves"},
+       "play level=21 seed=2 policy=hint result=lose moves_made=25 moves_left=0 score=8910 stars=1 target_left=9 "
+       "target_total=43 specials=7 reshuffles=0 cascade_max=6 cascade_mean=1.80 reshuffle_cap=0 reroll_cap=0 "
+       "frames=1709 seconds=28.483 why=out of moves"},
       {30, 1, PlayPolicy::Rand,
        "play level=30 seed=1 policy=rand result=lose moves_made=24 moves_left=0 score=13080 stars=1 target_left=2 "
-       "target_total=3 specials=10 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1758 seconds=29.300 why=out of "
-       "moves"},
+       "target_total=3 specials=10 reshuffles=0 cascade_max=7 cascade_mean=2.17 reshuffle_cap=0 reroll_cap=0 "
+       "frames=1779 seconds=29.650 why=out of moves"},
+      {30, 2, PlayPolicy::Greedy,
+       "play level=30 seed=2 policy=greedy result=win moves_made=16 moves_left=8 score=77100 stars=3 target_left=0 "
+       "target_total=3 specials=32 reshuffles=0 cascade_max=11 cascade_mean=4.25 reshuffle_cap=0 reroll_cap=0 "
+       "frames=2676 seconds=44.600 why=target complete"},
       {45, 4, PlayPolicy::Rand,
        "play level=45 seed=4 policy=rand result=win moves_made=22 moves_left=2 score=26160 stars=2 target_left=0 "
-       "target_total=6 specials=9 reshuffles=0 reshuffle_cap=0 reroll_cap=0 frames=1785 seconds=29.750 why=target "
-       "complete"},
+       "target_total=6 specials=9 reshuffles=0 cascade_max=8 cascade_mean=2.05 reshuffle_cap=0 reroll_cap=0 "
+       "frames=1785 seconds=29.750 why=target complete"},
   };
   for (const Case& c : cases) EXPECT_EQ(Summary(PlaySetup(c.level, c.seed, c.policy)), c.summary);
+}
+
+// Level 21 (spread the jam over every cell) is lost by the first move and by random moves on seed 1; the move
+// that gains most target, tried in a fork each, wins it, and the forks change nothing of the play itself.
+TEST(HeadlessPlayTest, TheGreedyPolicyPlaysForTheTargetAndItsForksLeaveThePlayAsItWas) {
+  for (PlayPolicy weak : {PlayPolicy::Hint, PlayPolicy::Rand})
+    EXPECT_EQ(PlayLevelHeadless(PlaySetup(21, 1, weak)).result, PlayResult::Lose);
+  const HeadlessPlayOutcome greedy = PlayLevelHeadless(PlaySetup(21, 1, PlayPolicy::Greedy));
+  EXPECT_EQ(greedy.result, PlayResult::Win) << HeadlessPlaySummary(PlaySetup(21, 1, PlayPolicy::Greedy), greedy);
+  EXPECT_EQ(Summary(PlaySetup(21, 1, PlayPolicy::Greedy)),
+            HeadlessPlaySummary(PlaySetup(21, 1, PlayPolicy::Greedy), greedy));
 }
 
 TEST(HeadlessPlayTest, APlayLeavesNothingToTheNext) {

@@ -70,11 +70,6 @@ class SceneFlowTest : public testsupport::EngineFixture {
   }
   // Clicks a scene or window button the way a finished press does.
   static void Click(engine::GameObject& button) { button.GetComponent<ButtonAnimation>()->m_OnClick.Invoke(); }
-  engine::GameObject& SceneButton(const std::string& name) {
-    engine::GameObject* button = eng().Find(name);
-    if (!button) throw std::logic_error("no button " + name);
-    return *button;
-  }
 
   std::shared_ptr<Loads> loads_ = std::make_shared<Loads>();
 };
@@ -494,9 +489,16 @@ TEST_F(SceneFlowTest, SceneButtonsGoBetweenTheMapAndALevel) {
   Seconds(0.5);
   UIWindowBase* start = UIManager::GetUI("PlayWindow");
   ASSERT_NE(start, nullptr);
-  Click(start->transform().Find("Content/Btn_Start")->gameObject());
+  Click(start->transform().Find("Content/imageBG/Btn_Play")->gameObject());
   ASSERT_TRUE(RunUntilSettled("GameScene"));
-  Click(SceneButton("Btn_Back"));
+  // Quit, then the retry window's close leads back to the map.
+  UIManager::OpenUIWindow("ExitGameWindow");
+  Seconds(0.5);
+  Click(UIManager::GetUI("ExitGameWindow")->transform().Find("Content/Btn_Quit")->gameObject());
+  Seconds(0.5);
+  UIWindowBase* retry = UIManager::GetUI("RePlayWindow");
+  ASSERT_NE(retry, nullptr);
+  Click(retry->transform().Find("Content/Btn_Close")->gameObject());
   ASSERT_TRUE(RunUntilSettled("LevelScene"));
   MainWindow* window = UIManager::OpenUIWindow<MainWindow>();
   ASSERT_NE(window, nullptr);

@@ -189,7 +189,6 @@ TEST_F(BoardTest, TheLevelSceneCarriesTheBoardObjects) {
   ASSERT_TRUE(b.GuideMask);
   EXPECT_FALSE(b.GuideMask->activeSelf());
   EXPECT_NE(eng().Find("-FXobJ"), nullptr);
-  EXPECT_NE(eng().Find("Btn_Back"), nullptr);
 }
 
 TEST_F(BoardTest, ALevelThatCannotLoadBuildsNothing) {

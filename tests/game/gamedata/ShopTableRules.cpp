@@ -104,7 +104,42 @@ void CheckShop(const Context& ctx, const TableShape& shape, const TableFile& fil
 
 }  // namespace
 
+namespace {
+
+// Booster packs: every price a plain whole number of coins, above 0, and the bigger packs cheaper by the piece.
+void CheckBuyProp(const TableShape& shape, const TableFile& file, const std::function<void(int, std::string)>& report) {
+  const size_t one = Column(shape, "Price1"), three = Column(shape, "Price3"), nine = Column(shape, "Price9");
+  for (size_t k = 0; k < file.rows.size(); ++k) {
+    const auto& row = file.rows[k];
+    const int line = file.lineOfRow[k];
+    if (row.size() < shape.columns.size()) continue;  // reported as a shape problem
+    bool whole = true;
+    for (size_t col : {one, three, nine})
+      if (!Plain(row[col]) || row[col] == "0" || row[col].size() > 6) {
+        report(line, "column " + std::string(shape.columns[col]) + " \"" + row[col] +
+                         "\": a plain whole number of coins, 1 to 999999");
+        whole = false;
+      }
+    if (!whole) continue;
+    const long p1 = std::stol(row[one]), p3 = std::stol(row[three]), p9 = std::stol(row[nine]);
+    if (!(p3 < 3 * p1 && p9 < 3 * p3)) report(line, "a pack of 3 costs less than three of 1, and of 9 than three of 3");
+  }
+}
+
+void AddBuyPropRules(std::map<std::string_view, TableRules>& rules) {
+  TableRules& buy = rules["ConfigBuyProp"];
+  buy.placeholder = false;
+  auto earlier = buy.extra;
+  buy.extra = [earlier](const Context& ctx, const TableShape& shape, const TableFile& file, const auto& report) {
+    if (earlier) earlier(ctx, shape, file, report);
+    CheckBuyProp(shape, file, report);
+  };
+}
+
+}  // namespace
+
 void AddShopTableRules(std::map<std::string_view, TableRules>& rules) {
+  AddBuyPropRules(rules);
   TableRules& shop = rules["ConfigGameShop"];
   shop.placeholder = false;
   for (ColumnRule r : {Int("Gold", 10'000'000), Int("LifeTime", 100'000), Int("Prop1", 999), Int("Prop2", 999),

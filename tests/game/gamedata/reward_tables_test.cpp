@@ -1,4 +1,4 @@
-// The reward tables' rules on broken copies of the shipped sign-in and free-reward tables.
+// The reward tables' rules on broken copies of the shipped sign-in, free-reward and booster-pack tables.
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ class RewardTablesTest : public testsupport::EngineFixture {
 };
 
 TEST_F(RewardTablesTest, TheShippedTablesAreSound) {
-  for (const char* table : {"ConfigSign7", "ConfigADSWindow", "ConfigWinAD"})
+  for (const char* table : {"ConfigSign7", "ConfigADSWindow", "ConfigWinAD", "ConfigBuyProp"})
     EXPECT_EQ(Problems(table, {}), std::vector<std::string>{});
 }
 
@@ -87,6 +87,24 @@ TEST_F(RewardTablesTest, BrokenCellsAreReported) {
   EXPECT_FALSE(Has(Problems("ConfigADSWindow", {{"A7", "type", "type3"}}), "no row of"));
   // Only the last row of position 3 gives its weight.
   EXPECT_FALSE(Has(Problems("ConfigWinAD", {{"A9", "Weight", "1"}}), "weighs"));
+}
+
+TEST_F(RewardTablesTest, BoosterPacksCostWholeCoinsAndLessByThePieceInBiggerPacks) {
+  struct Case {
+    std::vector<Edit> edits;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {{{"A1", "Price1", ""}}, "column Price1 \"\": a plain whole number"},
+      {{{"A2", "Price3", "12a"}}, "column Price3 \"12a\": a plain whole number"},
+      {{{"A3", "Price9", "0"}}, "column Price9 \"0\": a plain whole number of coins, 1 to 999999"},
+      {{{"A4", "Price1", "-4"}}, "a plain whole number"},
+      // Three of one at 400 cost 1200: a pack of 3 at exactly that saves nothing.
+      {{{"A4", "Price3", "1200"}}, "a pack of 3 costs less than three of 1"},
+      {{{"A6", "Price9", "3900"}}, "and of 9 than three of 3"},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(Has(Problems("ConfigBuyProp", c.edits), c.problem)) << c.problem;
+  EXPECT_EQ(Problems("ConfigBuyProp", {{"A4", "Price3", "1199"}}), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The headless bot's end of a level: the win is the landing that calls GameWin, and a complete target that
-// never wins is a stuck level.
+// The headless bot's end of a level: the win is the landing that calls GameWin, a complete target that never
+// wins is a stuck level, and out of moves it refuses the offer and loses once the retry window opens.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/app/HeadlessPlay.h"
+#include "game/board/LevelManage.h"
+#include "game/framework/records/RecordManager.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/gamedata/UserData.h"
 #include "game/level/GameScene.h"
@@ -87,6 +89,40 @@ TEST_F(HeadlessBotTest, TheWinIsTheGameWinNotTheCountAndEndsWhenTheWinWindowOpen
     EXPECT_EQ(printed.back(), "result win: target complete | moves left " + std::to_string(movesLeft) + " | score " +
                                   std::to_string(scene().toScore) + " | stars " +
                                   std::to_string(UserData::Instance().nowStar));
+  }
+}
+
+TEST_F(HeadlessBotTest, OutOfMovesItClosesTheOfferUnboughtAndLosesWhenTheRetryWindowOpens) {
+  for (int streak : {0, 3}) {
+    SCOPED_TRACE(streak);
+    RecordManager::SaveRecord("UserData", "NowWinningStreak", streak);
+    BoardLayout layout;
+    layout.obj =
+        "A B C D\n"
+        "C D A B\n"
+        "A B C D\n";
+    Open(layout);
+    ASSERT_TRUE(RunTo(Point::Playable));
+    LevelBot lose{eng(), PlayPolicy::Hint, 1};
+    lose.print = [this](const std::string& line) { lines.push_back(line); };
+    LevelManage::Instance().iMove = 0;
+    scene().RefreshMove(false);
+    scene().GameOver();
+    bool offered = false;
+    for (int i = 0; i < 600 && lose.result() == PlayResult::None; ++i) {
+      Step();
+      offered |= UIManager::GetUI("BuyMoveWindow") != nullptr;
+      lose.AfterFrame();
+      if (lose.result() == PlayResult::None) {
+        EXPECT_FALSE(UIManager::GetUI("RePlayWindow"));
+      }
+    }
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(lose.result(), PlayResult::Lose);
+    EXPECT_TRUE(scene().isLose);
+    EXPECT_EQ(scene().buyMoveNum, 0) << "nothing bought";
+    EXPECT_TRUE(lines.back().starts_with("result lose: out of moves")) << lines.back();
+    UIManager::CloseAllUI(false);
   }
 }
 

@@ -117,6 +117,11 @@ TEST_F(LevelBoostersTest, CountsFollowTheStockAndABoughtPackRefreshesThem) {
   EXPECT_EQ(prop().prop5Num->text(), "0");
   EXPECT_FALSE(Shown(prop().prop5NumObj));
   EXPECT_TRUE(Shown(prop().prop5Add));
+  // A level scene leaves no listener behind.
+  const int listeners = GlobalEvent::HandlerCount(GameEventEnum::RefreshProp);
+  Play(20, 2);
+  Play(20, 2);
+  EXPECT_EQ(GlobalEvent::HandlerCount(GameEventEnum::RefreshProp), listeners);
 }
 
 TEST_F(LevelBoostersTest, OnItsFreeLevelTheHammerIsSelectableAtZeroAndNeverConsumedOneLevelLaterItIsForSale) {

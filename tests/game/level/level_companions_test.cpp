@@ -109,7 +109,10 @@ TEST_F(LevelCompanionsTest, TheBannerPicksItsWordByStepsStaysItsTimeAndDropsASec
       if (t < 0.15) {
         EXPECT_LT(y, 0) << t;
       }
-      if (t > 0.31 && y > high) high = y, highAt = static_cast<float>(t);
+      if (t > 0.31 && y > high) {
+        high = y;
+        highAt = static_cast<float>(t);
+      }
       if (t > 0.42) low = std::min(low, y);
     }
     EXPECT_GT(high, 9.5f);

@@ -409,8 +409,11 @@ TEST_F(LevelSceneTest, TheBackKeyAsksToQuitClosesTheTopWindowOrLeavesTheShopAndT
     UIManager::CloseUIWindow(kept, false);
     Step();
   }
+  // The offer on top: the back key closes it, and closed unbought it loses the level.
   OpenWindow("BuyMoveWindow");
-  EXPECT_TRUE(backCloses());
+  EXPECT_FALSE(backCloses());
+  EXPECT_EQ(TopWindow(), "RePlayWindow");
+  EXPECT_TRUE(scene().isLose);
 }
 
 TEST_F(LevelSceneTest, OutOfMovesOffersMovesUnlessTheFlyingPiecesCompleteTheTarget) {

@@ -145,6 +145,28 @@ TEST_F(WinSequenceTest, TheWinsInterstitialIsShownAndOneThatThrowsIsLoggedWhileT
   }
 }
 
+TEST_F(WinSequenceTest, TheSettleCheckLooksEveryFifthOfASecondAndGivesUpAfterThirtySeconds) {
+  struct Case {
+    float hold;    // the board stays busy this long
+    double bonus;  // when the bonus starts, after the celebration
+    bool gaveUp;
+  };
+  for (const Case c : {Case{0, 0.1, false}, Case{1, 1.1, false}, Case{100, 30.1, true}}) {
+    SCOPED_TRACE(c.hold);
+    GameScene& s = Playable();
+    s.isWin = true;  // won, its celebration already over
+    board().SetDelayTime(c.hold);
+    ClearLogs();
+    const double start = eng().clock().time();
+    s.TipWinEnd();
+    const double bonus = RunToBonus();
+    EXPECT_NEAR(bonus - start, c.bonus, 1.5 * kFrame);
+    EXPECT_EQ(Logged("the board did not settle in 30 s"), c.gaveUp);
+    ASSERT_TRUE(RunToWinWindow());
+    UIManager::CloseUIWindow("WinWindow", false);
+  }
+}
+
 TEST_F(WinSequenceTest, EveryMoveLeftIsWorth3120SkippedOrNotAndASkipConvertsAtMostOneMoreMove) {
   struct Case {
     bool candidates;  // plain candies to convert

@@ -11,6 +11,8 @@
 #include "engine/Audio.h"
 #include "engine/Skeleton.h"
 #include "engine/ui/Graphic.h"
+#include "game/app/TemplateWidgets.h"
+#include "game/app/WindowPresses.h"
 #include "game/framework/records/RecordManager.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/gamedata/CountDownTimerManager.h"
@@ -386,6 +388,51 @@ TEST_F(WinWindowTest, AfterTheFirstLevelBothButtonsStartTheSecondElseTheyLeadToT
       if (c.difficult) difficult.SetUserLevel(0);
     }
   }
+}
+
+TEST_F(WinWindowTest, APayoutReachesTheWindowOnlyWhileItIsOnTopAndAReopenedWindowStartsAfresh) {
+  templates::RegisterPlainWindow<UIWindowBase>(eng().assets(), "CoverWindow");
+  WinWindow& w = Won(5, 1);
+  AdsSdkMgr& ads = eng().CreateObject("AdsSdkMgr").AddComponent<AdsSdkMgr>();
+  RunToInitEnd(w);
+  w.OnClickAD();
+  UIManager::OpenUIWindow("CoverWindow");
+  StepFor(AdsSdkMgr::kVideoSeconds + 2 * kFrame);
+  EXPECT_FALSE(w.isPlayAD) << "paid while another window covered it";
+  EXPECT_EQ(user.nowStar, 1);
+  UIManager::CloseUIWindow("CoverWindow", false);
+  w.OnClickAD();
+  StepFor(AdsSdkMgr::kVideoSeconds + 2 * kFrame);
+  ASSERT_TRUE(w.isPlayAD);
+  // The same window, hidden and opened again for the next win: nothing of this opening carries over.
+  UIManager::CloseUIWindow(w, false);
+  RecordManager::SaveRecord(UserData::kUserDataTable, "LoseNumByLevel_7", 0);
+  WinWindow& again = OpenWin(3);
+  EXPECT_EQ(&again, &w);
+  EXPECT_FALSE(again.isPlayAD);
+  EXPECT_FALSE(again.isShowProp);
+  EXPECT_FALSE(again.initEnd);
+  EXPECT_NE(again.ADType, 1);
+  EXPECT_TRUE(again.adFreeParent->transform().parent()->gameObject().activeSelf());
+  EXPECT_FALSE(again.adFreeEnd->activeSelf());
+}
+
+TEST_F(WinWindowTest, AHeadlessPressWaitsForTheStarsAndTheClosePressAlsoForTheFlight) {
+  WinWindow& w = Won(5, 3);
+  const WindowPress* close = FindWindowPress("WinWindow.OnClickClose");
+  ASSERT_TRUE(close);
+  ASSERT_TRUE(FindWindowPress("WinWindow.OnClickPlay"));
+  ASSERT_TRUE(FindWindowPress("WinWindow.OnClickAD"));
+  EXPECT_EQ(TapWindowPress(*close), PressResult::Waiting);
+  RunToInitEnd(w);
+  w.reward = RewardObj(8, 25);
+  w.ADType = 3;
+  w.ADCallBack();
+  EXPECT_EQ(TapWindowPress(*close), PressResult::Waiting);
+  for (int i = 0; i < 600 && w.isShowProp; ++i) Step();
+  // The close button's feel runs its click after the release animation.
+  EXPECT_EQ(TapWindowPress(*close), PressResult::Tapped);
+  EXPECT_TRUE(AskedFor("LevelScene"));
 }
 
 }  // namespace
