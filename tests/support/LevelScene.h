@@ -13,6 +13,20 @@ class GameScene;
 
 namespace testsupport {
 
+// One frame at the level scene's fixed step.
+inline constexpr double kFrame = 1.0 / 60.0;
+// Sixteen plain candies, no line and no square.
+inline constexpr const char* kPlain =
+    "A B C D\n"
+    "C D A B\n"
+    "A B C D\n"
+    "C D A B\n";
+// One swap of (1, 0) to the right makes a line of A; (1, 3) to the left makes nothing.
+inline constexpr const char* kOneMove =
+    "C D C D\n"
+    "A B A A\n"
+    "D C D C\n";
+
 struct PlacedSpecial {
   double time;
   int row, col;

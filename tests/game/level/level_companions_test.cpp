@@ -32,19 +32,10 @@
 namespace {
 
 using testsupport::BoardLayout;
+using testsupport::kFrame;
+using testsupport::kOneMove;
+using testsupport::kPlain;
 using Point = testsupport::LevelPoint;
-constexpr double kFrame = 1.0 / 60.0;
-
-constexpr const char* kPlain =
-    "A B C D\n"
-    "C D A B\n"
-    "A B C D\n"
-    "C D A B\n";
-// One swap of (1, 0) to the right makes a line of A; (1, 3) left then makes nothing.
-constexpr const char* kOneMove =
-    "C D C D\n"
-    "A B A A\n"
-    "D C D C\n";
 
 class LevelCompanionsTest : public testsupport::LevelSceneFixture {
  protected:

@@ -30,13 +30,8 @@
 namespace {
 
 using testsupport::BoardLayout;
+using testsupport::kPlain;
 using Point = testsupport::LevelPoint;
-
-constexpr const char* kPlain =
-    "A B C D\n"
-    "C D A B\n"
-    "A B C D\n"
-    "C D A B\n";
 
 class LevelLossTest : public testsupport::LevelSceneFixture {
  protected:

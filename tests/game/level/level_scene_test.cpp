@@ -32,20 +32,10 @@
 namespace {
 
 using testsupport::BoardLayout;
+using testsupport::kFrame;
+using testsupport::kOneMove;
+using testsupport::kPlain;
 using Point = testsupport::LevelPoint;
-constexpr double kFrame = 1.0 / 60.0;
-
-// Sixteen plain candies, no line and no square.
-constexpr const char* kPlain =
-    "A B C D\n"
-    "C D A B\n"
-    "A B C D\n"
-    "C D A B\n";
-// One swap of (1, 0) to the right makes a line of A.
-constexpr const char* kOneMove =
-    "C D C D\n"
-    "A B A A\n"
-    "D C D C\n";
 
 class LevelSceneTest : public testsupport::LevelSceneFixture {
  protected:

@@ -27,14 +27,9 @@
 namespace {
 
 using testsupport::BoardLayout;
+using testsupport::kFrame;
+using testsupport::kPlain;
 using Point = testsupport::LevelPoint;
-constexpr double kFrame = 1.0 / 60.0;
-
-constexpr const char* kPlain =
-    "A B C D\n"
-    "C D A B\n"
-    "A B C D\n"
-    "C D A B\n";
 
 class WinSequenceTest : public testsupport::LevelSceneFixture {
  protected:
