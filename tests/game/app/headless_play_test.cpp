@@ -60,10 +60,11 @@ TEST(HeadlessPlayTest, PinnedSeedsPlayAsRecorded) {
        "play level=30 seed=2 policy=greedy result=win moves_made=16 moves_left=8 score=77100 stars=3 target_left=0 "
        "target_total=3 specials=32 reshuffles=0 cascade_max=11 cascade_mean=4.25 reshuffle_cap=0 reroll_cap=0 "
        "frames=2676 seconds=44.600 why=target complete"},
+      // Recorded with the level's info guide shown first.
       {45, 4, PlayPolicy::Rand,
-       "play level=45 seed=4 policy=rand result=win moves_made=22 moves_left=2 score=26160 stars=2 target_left=0 "
-       "target_total=6 specials=9 reshuffles=0 cascade_max=8 cascade_mean=2.05 reshuffle_cap=0 reroll_cap=0 "
-       "frames=1785 seconds=29.750 why=target complete"},
+       "play level=45 seed=4 policy=rand result=win moves_made=13 moves_left=11 score=57750 stars=3 target_left=0 "
+       "target_total=6 specials=5 reshuffles=0 cascade_max=7 cascade_mean=2.38 reshuffle_cap=0 reroll_cap=0 "
+       "frames=1471 seconds=24.517 why=target complete"},
   };
   for (const Case& c : cases) EXPECT_EQ(Summary(PlaySetup(c.level, c.seed, c.policy)), c.summary);
 }

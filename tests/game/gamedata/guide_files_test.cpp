@@ -51,7 +51,8 @@ std::set<int> GuideLevels() {
 TEST(ShippedGuidesTest, EveryGuideFitsTheBoardOfItsLevelAndTheGuidedLevelsHaveOne) {
   const std::set<int> guides = GuideLevels();
   // The levels that introduce a mechanic the player acts on, and those that only show one.
-  for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 13, 17, 18, 21, 22, 23, 24, 25, 11, 14, 15, 19, 20, 27, 29, 32, 33, 36})
+  for (int n : {1,  2,  3,  4,  5,  6,  7,  8,  10, 12, 13, 17, 18, 21, 22, 23, 24, 25, 11, 14,
+                15, 19, 20, 27, 29, 32, 33, 36, 41, 42, 44, 45, 47, 52, 53, 54, 55, 57, 58, 59})
     EXPECT_TRUE(guides.count(n)) << "level " << n << " has no guide";
   for (int n : guides) {
     const fs::path level = kData / "Level" / ("lv" + std::to_string(n) + ".json");
