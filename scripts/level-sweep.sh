@@ -31,8 +31,8 @@ done
 command -v parallel >/dev/null || { echo "GNU parallel is missing: apt-get install parallel" >&2; exit 2; }
 [[ -x $match3 ]] || { echo "no game at $match3 (cmake --build build/rel --target match3)" >&2; exit 2; }
 first=${seeds%-*} last=${seeds#*-}
-for spec in "${levels[@]}"; do
-  lo=${spec%-*} hi=${spec#*-}
+for range in "${levels[@]}"; do
+  lo=${range%-*} hi=${range#*-}
   for ((n = lo; n <= hi; ++n)); do
     for ((s = first; s <= last; s += chunk)); do
       e=$((s + chunk - 1)); ((e > last)) && e=$last

@@ -15,6 +15,7 @@
 #include "game/framework/audio/AudioPlayManager.h"
 #include "game/framework/pool/GameObjectManager.h"
 #include "game/framework/ui/UIManager.h"
+#include "game/meta/WindowAnimForms.h"
 
 void ReadyGoWindow::OnOpen() {
   iCount = 0;
@@ -98,13 +99,11 @@ void ReadyGoWindow::EndIntro() {
 }
 
 engine::Sequence ReadyGoWindow::EnterAnim(UIAnimCallBack animComplete, UICallBack callBack, ObjectArray objs) {
-  if (animComplete) animComplete(*this, callBack, objs);
-  co_await engine::EndOfFrame();
+  return windowanim::Immediate(*this, std::move(animComplete), std::move(callBack), std::move(objs));
 }
 
 engine::Sequence ReadyGoWindow::PauserAnim(UIAnimCallBack animComplete, UICallBack callBack, ObjectArray objs) {
-  if (animComplete) animComplete(*this, callBack, objs);
-  co_await engine::EndOfFrame();
+  return windowanim::Immediate(*this, std::move(animComplete), std::move(callBack), std::move(objs));
 }
 
 engine::Sequence ReadyGoWindow::ExitAnim(UIAnimCallBack animComplete, UICallBack callBack, ObjectArray objs) {

@@ -1,6 +1,7 @@
 #include "game/level/TipWinWindow.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/Assets.h"
 #include "engine/Engine.h"
@@ -14,6 +15,7 @@
 #include "game/framework/pool/GameObjectManager.h"
 #include "game/framework/ui/UIManager.h"
 #include "game/level/GameScene.h"
+#include "game/meta/WindowAnimForms.h"
 
 namespace {
 
@@ -72,13 +74,11 @@ void TipWinWindow::DestroyEffects() {
 }
 
 engine::Sequence TipWinWindow::EnterAnim(UIAnimCallBack animComplete, UICallBack callBack, ObjectArray objs) {
-  if (animComplete) animComplete(*this, callBack, objs);
-  co_await engine::EndOfFrame();
+  return windowanim::Immediate(*this, std::move(animComplete), std::move(callBack), std::move(objs));
 }
 
 engine::Sequence TipWinWindow::PauserAnim(UIAnimCallBack animComplete, UICallBack callBack, ObjectArray objs) {
-  if (animComplete) animComplete(*this, callBack, objs);
-  co_await engine::EndOfFrame();
+  return windowanim::Immediate(*this, std::move(animComplete), std::move(callBack), std::move(objs));
 }
 
 engine::Sequence TipWinWindow::ExitAnim(UIAnimCallBack animComplete, UICallBack callBack, ObjectArray objs) {

@@ -18,7 +18,7 @@ engine::Sequence PassExit(UIWindowBase& window, UIAnimCallBack animComplete, UIC
 }
 
 engine::Sequence Immediate(UIWindowBase& window, UIAnimCallBack animComplete, UICallBack callBack, ObjectArray objs) {
-  animComplete(window, callBack, objs);
+  if (animComplete) animComplete(window, callBack, objs);
   co_await engine::EndOfFrame{};
 }
 
