@@ -708,6 +708,7 @@ Level Draw(int n, int sub, const Tuning& tuning) {
   lv.stars[0] = std::max(500, RoundTo100(0.5 * base));
   lv.stars[1] = std::max(RoundTo100(lv.stars[0] * 1.1) + 100, RoundTo100(base + 2 * 3120));
   lv.stars[2] = std::max(RoundTo100(lv.stars[1] * 1.1) + 100, RoundTo100(1.5 * base + 4 * 3120));
+  if (tuning.stars) std::copy(tuning.stars->begin(), tuning.stars->end(), lv.stars);
   return lv;
 }
 

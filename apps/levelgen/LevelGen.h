@@ -4,6 +4,7 @@
 // file format of the hand-made levels. Calibrated moves, where a sweep has measured them, come in from the
 // manifest; the rest of a level depends only on its number and the version.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -82,6 +83,7 @@ std::string LevelText(const Level& level);
 // rounds that move the draw to the next 20 sub-seeds (a level whose plays locked).
 struct Tuning {
   std::optional<int> moves;
+  std::optional<std::array<int, 3>> stars;  // measured star scores; the formula's otherwise
   int shrink = 0;
   int redraw = 0;
 };

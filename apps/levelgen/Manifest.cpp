@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "apps/levelgen/LevelGen.h"
 
@@ -76,12 +77,31 @@ std::optional<int> Manifest::Int(int n, const std::string& key) const {
   return field == it->second.end() ? std::nullopt : ToInt(field->second);
 }
 
+std::optional<std::array<int, 3>> Manifest::Stars(int n) const {
+  auto it = lines_.find(n);
+  if (it == lines_.end()) return std::nullopt;
+  auto field = it->second.find("star_scores");
+  if (field == it->second.end()) return std::nullopt;
+  std::array<int, 3> stars{};
+  std::string_view rest = field->second;
+  for (size_t i = 0; i < stars.size(); ++i) {
+    const size_t comma = rest.find(',');
+    const auto value = ToInt(std::string(rest.substr(0, comma)));
+    if (!value || *value <= (i ? stars[i - 1] : 0) || (comma == std::string_view::npos) != (i == 2))
+      return std::nullopt;  // not three rising scores: keep the formula's
+    stars[i] = *value;
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  }
+  return stars;
+}
+
 Tuning TuningOf(const Manifest& manifest, int n) {
   Tuning t;
   if (manifest.Int(n, "version") != kVersion) return t;
   t.moves = manifest.Int(n, "moves");
   t.shrink = manifest.Int(n, "shrink").value_or(0);
   t.redraw = manifest.Int(n, "redraw").value_or(0);
+  t.stars = manifest.Stars(n);
   return t;
 }
 

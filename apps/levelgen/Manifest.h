@@ -3,6 +3,7 @@
 // separated by blanks, in level order; lines starting with '#' are comments. The generator owns the fields
 // that describe how a level was made; the sweep's merge owns the measured ones. Each keeps the other's.
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@ class Manifest {
   ManifestLine* Find(int n);
   ManifestLine& At(int n);  // made when missing
   std::optional<int> Int(int n, const std::string& key) const;
+  // "star_scores=s1,s2,s3" (rising, above 0), else none.
+  std::optional<std::array<int, 3>> Stars(int n) const;
 
  private:
   std::string header_;

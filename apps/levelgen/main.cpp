@@ -21,9 +21,9 @@
 namespace {
 
 // The fields the generator writes; the others belong to the sweep's merge.
-const std::set<std::string> kGeneratorFields = {"n",    "version", "seed",  "sub",           "type",
-                                                "mask", "colours", "moves", "formula_moves", "target",
-                                                "r",    "stars",   "hash",  "shrink",        "redraw"};
+const std::set<std::string> kGeneratorFields = {"n",       "version", "seed",          "sub",        "type", "mask",
+                                                "colours", "moves",   "formula_moves", "target",     "r",    "stars",
+                                                "hash",    "shrink",  "redraw",        "star_scores"};
 
 std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -94,6 +94,8 @@ class Level:
 
     # --- output ---
     def stars(self):
+        if getattr(self, "measured_stars", None):
+            return self.measured_stars
         s1 = 1000 + 20 * self.n
         s2 = 6000 + 2 * 3120 + 100 * self.n
         s3 = 10000 + 4 * 3120 + 200 * self.n
@@ -433,6 +435,17 @@ TUNED_MOVES = {
 }
 
 
+def measured_stars():
+    """Star scores measured by the bot sweeps (manifest.py stars), by level."""
+    stars = {}
+    path = os.path.join(ROOT, "tools", "levels", "manifest.txt")
+    for line in open(path) if os.path.exists(path) else []:
+        fields = dict(w.split("=", 1) for w in line.split() if "=" in w)
+        if "star_scores" in fields and "n" in fields:
+            stars[int(fields["n"])] = [int(s) for s in fields["star_scores"].split(",")]
+    return stars
+
+
 def write(path, data):
     with open(path, "w", newline="\n") as f:
         f.write(dump(data) + "\n")
@@ -442,8 +455,10 @@ def main():
     os.makedirs(LEVEL_DIR, exist_ok=True)
     os.makedirs(LIST_DIR, exist_ok=True)
     os.makedirs(FIXTURE_DIR, exist_ok=True)
+    stars = measured_stars()
     for level in levels():
         level.moves = TUNED_MOVES.get(level.n, level.moves)
+        level.measured_stars = stars.get(level.n)
         write(os.path.join(LEVEL_DIR, "lv%d.json" % level.n), level.data())
         if level.candy_list:
             write(os.path.join(LIST_DIR, "lv%d.json" % level.n), {"candy": level.candy_list})

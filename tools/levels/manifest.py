@@ -9,6 +9,8 @@
                                          fast_locks; a lock in any scenario fails the gate
     manifest.py report OUT.html          the difficulty curve (an SVG in a page) and every gate failure
     manifest.py champion                 the champion rows (DataChampionLevel) from the measured win rates
+    manifest.py stars RESULTS...         star scores from the winning scores of plays at the shipped moves
+                                         (writes star_scores; then levelgen and make_levels.py write them)
 
 RESULTS are the key=value lines of scripts/level-sweep.sh. A probe plays every level with more moves than it
 needs: the random policy's play of a seed does not depend on the moves it has, so a seed that completes the
@@ -31,7 +33,7 @@ LEVELS = os.path.join(ROOT, "assets", "Data", "Level")
 HEADER = ("# One line a level: how it was made (generator fields) and what the last sweep measured. Written by\n"
           "# levelgen and tools/levels/manifest.py merge; see README.md, \"Levels\".\n")
 GENERATOR = {"n", "version", "seed", "sub", "type", "mask", "colours", "moves", "formula_moves", "target", "r",
-             "stars", "hash"}
+             "stars", "hash", "star_scores"}
 MOVES_LO, MOVES_HI = 12, 40
 
 
@@ -368,6 +370,39 @@ def cmd_champion(args):
     return 0
 
 
+def round100(x):
+    return int(math.floor(x / 100.0 + 0.5)) * 100
+
+
+def star_scores(rand_wins, greedy_wins):
+    """s1 the 10th percentile of the random policy's winning scores (nine wins in ten earn a star), s2 its 60th,
+    s3 the 75th of the greedy policy's (the random policy's 90th without greedy wins); rounded to 100, each at
+    least 10 % above the one before."""
+    s1 = max(100, round100(pct(rand_wins, 10)))
+    s2 = max(round100(pct(rand_wins, 60)), round100(math.ceil(s1 * 1.1 / 100.0) * 100))
+    top = pct(greedy_wins, 75) if len(greedy_wins) >= 3 else pct(rand_wins, 90)
+    s3 = max(round100(top), round100(math.ceil(s2 * 1.1 / 100.0) * 100))
+    return s1, s2, s3
+
+
+def cmd_stars(args):
+    lines = read_manifest()
+    plays = read_results(args)
+    done = 0
+    for n in sorted({n for n, _ in plays}):
+        line = lines.setdefault(n, {"n": str(n)})
+        moves = int(line.get("moves", file_moves(n)))
+        wins = {policy: [int(f.get("score", 0)) for f in plays.get((n, policy), [])
+                         if f["result"] == "win" and int(f["moves"]) <= moves] for policy in ("rand", "greedy")}
+        if not wins["rand"]:
+            continue  # no win to read: the formula's stars stay
+        line["star_scores"] = "%d,%d,%d" % star_scores(wins["rand"], wins["greedy"])
+        done += 1
+    write_manifest(lines)
+    print("star scores for %d levels; now run levelgen and tools/levels/make_levels.py" % done)
+    return 0
+
+
 def ranges(ns):
     out, start = [], None
     for i, n in enumerate(ns):
@@ -381,7 +416,7 @@ def ranges(ns):
 
 def main(argv):
     commands = {"probe": cmd_probe, "calibrate": cmd_calibrate, "merge": cmd_merge, "report": cmd_report,
-                "champion": cmd_champion}
+                "champion": cmd_champion, "stars": cmd_stars}
     if len(argv) < 2 or argv[1] not in commands:
         print(__doc__)
         return 2

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -88,6 +89,11 @@ TEST(LevelGenTest, ALevelIsTheSameBytesEachTimeAndSound) {
     const auto moved = levelgen::Generate(Tables(), n, tuning);
     ASSERT_TRUE(moved) << n;
     EXPECT_EQ(moved->level.moves, 17) << n;
+    tuning.stars = std::array{1200, 5400, 9100};
+    const auto starred = levelgen::Generate(Tables(), n, tuning);
+    ASSERT_TRUE(starred) << n;
+    EXPECT_NE(starred->text.find("\"levelMasteryScore2\": 5400,"), std::string::npos) << n;
+    tuning.stars.reset();
     // Shrinking keeps the level sound; a redraw moves to other sub-seeds.
     tuning.shrink = 2;
     tuning.redraw = 1;
@@ -157,6 +163,20 @@ TEST(LevelGenTest, TheManifestKeepsFieldsItDoesNotKnow) {
   auto m = levelgen::Manifest::Read(path);
   EXPECT_EQ(m.Int(70, "moves"), 21);
   EXPECT_EQ(m.Int(69, "moves"), std::nullopt);
+  // Measured star scores are taken only as three rising scores above 0.
+  levelgen::Manifest scores;
+  for (auto [text, ok] : {std::pair{"500,900,1400", true},
+                          {"900,500,1400", false},
+                          {"0,500,900", false},
+                          {"500,900", false},
+                          {"500,900,1400,2000", false},
+                          {"500,x,1400", false}}) {
+    scores.At(72)["star_scores"] = text;
+    EXPECT_EQ(scores.Stars(72).has_value(), ok) << text;
+  }
+  scores.At(72)["star_scores"] = "500,900,1400";
+  EXPECT_EQ(scores.Stars(72), (std::array{500, 900, 1400}));
+  EXPECT_EQ(scores.Stars(73), std::nullopt);
   m.At(71)["moves"] = "30";
   ASSERT_TRUE(m.Write(path));
   EXPECT_EQ(ReadFile(path), "# head\nn=69 moves=x\nn=70 gate=ok moves=21 rand_win=0.500\nn=71 moves=30\n");
