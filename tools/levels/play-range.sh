@@ -10,7 +10,9 @@ file=${6:-}
 shift $(( $# < 6 ? $# : 6 ))
 fileopt=()
 [[ -n $file ]] && fileopt=(--level-file "$file")
-if [[ -z ${PLAY_TRACE:-} ]] && "$match3" --help 2>&1 | grep -q -- '--summary'; then
+# (the help text is read whole first: grep -q's early exit would make the game's status a pipe failure)
+help=$("$match3" --help 2>&1)
+if [[ -z ${PLAY_TRACE:-} && $help == *--summary* ]]; then
   exec "$match3" --level "$level" --policy "$policy" --seeds "$first-$last" "${fileopt[@]}" --summary "$@"
 fi
 for ((seed = first; seed <= last; ++seed)); do
