@@ -470,12 +470,14 @@ Level Draw(int n, int sub, const Tuning& tuning) {
   lv.type = type;
   lv.mask = mask.name;
   lv.colours = 4 + Weighted(rng, band.colourWeights);
+  // Past the last step of less work a level still out of the random policy's reach loses a colour a step.
+  if (tuning.shrink > kWorkSteps) lv.colours = std::max(4, lv.colours - (tuning.shrink - kWorkSteps));
   const int W = b.w(), H = b.h();
   const double progress = static_cast<double>(n - kFirstLevel) / (kLastLevel - kFirstLevel);
   // How much the level asks, in hits or pieces, and how fast the random policy gets it on a plain board.
   double work = 0, perMove = 1;
   const double colourPace = lv.colours == 4 ? 1.0 : lv.colours == 5 ? 0.75 : 0.6;
-  const double factor = std::pow(0.8, tuning.shrink);
+  const double factor = std::pow(0.8, std::min(tuning.shrink, kWorkSteps));
   auto scale = [&](int count) {
     return tuning.shrink == 0 ? count : std::max(1, static_cast<int>(std::lround(count * factor)));
   };

@@ -81,6 +81,9 @@ std::string LevelText(const Level& level);
 // What a calibration changes in a level's draw, kept in the manifest: the moves (else the band formula's);
 // `shrink` steps that each take a fifth off the target and the obstacles (negative steps add); `redraw`
 // rounds that move the draw to the next 20 sub-seeds (a level whose plays locked).
+// Steps of a fifth less work a level can be shrunk by; further steps take a colour away (down to 4).
+inline constexpr int kWorkSteps = 8;
+
 struct Tuning {
   std::optional<int> moves;
   std::optional<std::array<int, 3>> stars;  // measured star scores; the formula's otherwise

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,14 @@ TEST(LevelGenTest, ALevelIsTheSameBytesEachTimeAndSound) {
     ASSERT_TRUE(shrunk) << n;
     EXPECT_GE(shrunk->sub, levelgen::kSubSeeds) << n;
     EXPECT_EQ(Problems(shrunk->text, n), "") << n;
+    // Past the last work step each step takes a colour away, down to four.
+    tuning.shrink = levelgen::kWorkSteps;
+    const auto smallest = levelgen::Generate(Tables(), n, tuning);
+    tuning.shrink = levelgen::kWorkSteps + 1;
+    const auto fewer = levelgen::Generate(Tables(), n, tuning);
+    ASSERT_TRUE(smallest && fewer) << n;
+    EXPECT_EQ(fewer->level.colours, std::max(4, smallest->level.colours - 1)) << n;
+    EXPECT_EQ(Problems(fewer->text, n), "") << n;
   }
 }
 
