@@ -35,7 +35,7 @@ HEADER = ("# One line a level: how it was made (generator fields) and what the l
 GENERATOR = {"n", "version", "seed", "sub", "type", "mask", "colours", "moves", "formula_moves", "target", "r",
              "stars", "hash", "star_scores"}
 MOVES_LO, MOVES_HI = 12, 40
-SHRINK_MAX = 8  # steps of a fifth less work: 8 leave a sixth of the drawn target
+SHRINK_MAX = 10  # steps of a fifth less work up to 8 (a sixth of the drawn target left), then a colour fewer a step
 
 
 def read_manifest(path=MANIFEST):
@@ -162,8 +162,8 @@ def cmd_probe(args):
 
 def cmd_calibrate(args):
     """Moves for each probed level; a level that cannot reach its band within 12-40 moves is shrunk (or
-    grown) a step, and one whose plays locked or that is out of reach at the smallest shrink is redrawn: both
-    need another probe (listed in reprobe.txt)."""
+    grown) a step, one whose plays locked is redrawn, and one out of reach at the smallest shrink is redrawn
+    and then given another type (a jam level at once): all need another probe (listed in reprobe.txt)."""
     final = "--final" in args
     lines = read_manifest()
     plays = read_results([a for a in args if a != "--final"])
@@ -198,8 +198,13 @@ def cmd_calibrate(args):
             line["shrink"] = str(min(SHRINK_MAX, int(line.get("shrink", 0)) + shrink_steps(ps, goal)))
             line.pop("moves", None)
             again.append(n)
-        elif most < lo and int(line.get("redraw", 0)) < 3:  # as small as it goes and still out of reach
-            line["redraw"] = str(int(line.get("redraw", 0)) + 1)
+        elif most < lo and line.get("type") != "1" and int(line.get("redraw", 0)) < 2:
+            line["redraw"] = str(int(line.get("redraw", 0)) + 1)  # as small as it goes: another draw
+            line.pop("moves", None)
+            again.append(n)
+        elif most < lo and int(line.get("retype", 0)) < 2:
+            line["retype"] = str(int(line.get("retype", 0)) + 1)  # then another type (jam at once)
+            line["shrink"] = "3"
             line.pop("moves", None)
             again.append(n)
         elif least > hi and int(line.get("shrink", 0)) > -3:
