@@ -207,8 +207,8 @@ def cmd_calibrate(args):
             line["shrink"] = "3"
             line.pop("moves", None)
             again.append(n)
-        elif least > hi and int(line.get("shrink", 0)) > -3:
-            line["shrink"] = str(int(line.get("shrink", 0)) - 1)
+        elif least > hi and int(line.get("shrink", 0)) > -6:
+            line["shrink"] = str(max(-6, int(line.get("shrink", 0)) - grow_steps(ps, goal)))
             line.pop("moves", None)
             again.append(n)
         else:
@@ -232,6 +232,14 @@ def shrink_steps(plays, goal):
         return max(1, math.ceil(math.log(q / 30.0) / math.log(1 / 0.8)))
     share = len(done) / len(plays)
     return 2 if share >= goal / 2 else 3 if share > 0 else 4
+
+
+def grow_steps(plays, goal):
+    """Steps of a fifth more work that bring the moves the goal's share of seeds needs up to about 25."""
+    done = sorted(int(f["moves"]) for f in plays if f["result"] == "win")
+    need = max(1, math.ceil(goal * len(plays)))
+    q = done[need - 1] if need <= len(done) else MOVES_LO
+    return max(1, math.ceil(math.log(25.0 / max(1, q)) / math.log(1.25)))
 
 
 def gate(n, line, rand, greedy):
