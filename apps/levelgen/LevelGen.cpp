@@ -442,10 +442,37 @@ std::vector<int> TypesUpTo(int n) {
 
 int TypeOf(int n) { return TypesUpTo(n).back(); }
 
+int RetypeOf(int n, int k) {
+  const std::vector<int> types = TypesUpTo(std::min(n + 9, kLastLevel));
+  const int offset = kFirstLevel - 10;  // the history's hand-made start
+  const auto at = [&](int level) { return types[static_cast<size_t>(level - offset)]; };
+  const int last = std::min(n + 9, kLastLevel);
+  auto keepsRules = [&](int t) {
+    const auto typeAt = [&](int level) { return level == n ? t : at(level); };
+    for (int a = std::max(n - 2, offset); a <= n && a + 2 <= last; ++a)
+      if (typeAt(a) == typeAt(a + 1) && typeAt(a) == typeAt(a + 2)) return false;
+    for (int a = std::max(n - 9, offset); a <= n && a + 9 <= last; ++a) {
+      std::set<int> seen;
+      for (int level = a; level <= a + 9; ++level) seen.insert(typeAt(level));
+      if (seen.size() < 4) return false;
+    }
+    return true;
+  };
+  std::vector<int> order;
+  for (int t : kTypes)
+    if (t != at(n) && t != 1) order.push_back(t);
+  Rng rng(SeedOf("retype", n, kVersion, k));
+  for (size_t i = order.size(); i > 1; --i)
+    std::swap(order[i - 1], order[static_cast<size_t>(rng.Int(0, static_cast<int>(i) - 1))]);
+  for (int t : order)
+    if (keepsRules(t)) return t;
+  return at(n);
+}
+
 Level Draw(int n, int sub, const Tuning& tuning) {
   Rng rng(SeedOf("lv", n, kVersion, sub));
   const Band& band = BandOf(n);
-  const int type = TypeOf(n);
+  const int type = tuning.retype > 0 ? RetypeOf(n, tuning.retype) : TypeOf(n);
   const double winRate = TargetWinRate(n);
 
   // Masks each type can use: ingredients need straight ways down, cakes two plain bottom rows.
@@ -470,12 +497,14 @@ Level Draw(int n, int sub, const Tuning& tuning) {
   lv.type = type;
   lv.mask = mask.name;
   lv.colours = 4 + Weighted(rng, band.colourWeights);
+  // Past the last step of less work a level still out of the random policy's reach loses a colour a step.
+  if (tuning.shrink > kWorkSteps) lv.colours = std::max(4, lv.colours - (tuning.shrink - kWorkSteps));
   const int W = b.w(), H = b.h();
   const double progress = static_cast<double>(n - kFirstLevel) / (kLastLevel - kFirstLevel);
   // How much the level asks, in hits or pieces, and how fast the random policy gets it on a plain board.
   double work = 0, perMove = 1;
   const double colourPace = lv.colours == 4 ? 1.0 : lv.colours == 5 ? 0.75 : 0.6;
-  const double factor = std::pow(0.8, tuning.shrink);
+  const double factor = std::pow(0.8, std::min(tuning.shrink, kWorkSteps));
   auto scale = [&](int count) {
     return tuning.shrink == 0 ? count : std::max(1, static_cast<int>(std::lround(count * factor)));
   };

@@ -54,6 +54,10 @@ const std::vector<Mask>& MaskLibrary();
 double TargetWinRate(int n);
 // The level type of n: drawn from the band, with the runs of earlier levels taken into account.
 int TypeOf(int n);
+// The type level n takes at its k-th change of type (k > 0; a level the random policy cannot reach at its
+// smallest): another type than the drawn one and not jam, keeping the sequence's rules with the drawn
+// neighbours (no type three times running, four types or more in any ten levels); the drawn type when none does.
+int RetypeOf(int n, int k);
 
 struct Grid {
   int w = 0, h = 0;
@@ -81,10 +85,14 @@ std::string LevelText(const Level& level);
 // What a calibration changes in a level's draw, kept in the manifest: the moves (else the band formula's);
 // `shrink` steps that each take a fifth off the target and the obstacles (negative steps add); `redraw`
 // rounds that move the draw to the next 20 sub-seeds (a level whose plays locked).
+// Steps of a fifth less work a level can be shrunk by; further steps take a colour away (down to 4).
+inline constexpr int kWorkSteps = 8;
+
 struct Tuning {
   std::optional<int> moves;
   std::optional<std::array<int, 3>> stars;  // measured star scores; the formula's otherwise
   int shrink = 0;
+  int retype = 0;  // changes of type (RetypeOf)
   int redraw = 0;
 };
 

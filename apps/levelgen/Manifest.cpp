@@ -101,6 +101,7 @@ Tuning TuningOf(const Manifest& manifest, int n) {
   t.moves = manifest.Int(n, "moves");
   t.shrink = manifest.Int(n, "shrink").value_or(0);
   t.redraw = manifest.Int(n, "redraw").value_or(0);
+  t.retype = manifest.Int(n, "retype").value_or(0);
   t.stars = manifest.Stars(n);
   return t;
 }

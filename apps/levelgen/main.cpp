@@ -21,9 +21,9 @@
 namespace {
 
 // The fields the generator writes; the others belong to the sweep's merge.
-const std::set<std::string> kGeneratorFields = {"n",       "version", "seed",          "sub",        "type", "mask",
-                                                "colours", "moves",   "formula_moves", "target",     "r",    "stars",
-                                                "hash",    "shrink",  "redraw",        "star_scores"};
+const std::set<std::string> kGeneratorFields = {"n",       "version", "seed",          "sub",         "type",  "mask",
+                                                "colours", "moves",   "formula_moves", "target",      "r",     "stars",
+                                                "hash",    "shrink",  "redraw",        "star_scores", "retype"};
 
 std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
     line["formula_moves"] = std::to_string(levelgen::Draw(n, level->sub, formula).moves);
     line["shrink"] = std::to_string(tuning.shrink);
     line["redraw"] = std::to_string(tuning.redraw);
+    if (tuning.retype) line["retype"] = std::to_string(tuning.retype);
     line["target"] = (lv.type <= 3 ? std::string("-") : lv.targetKey + "x" + std::to_string(lv.target));
     line["r"] = rate;
     line["stars"] = std::to_string(lv.stars[0]) + "," + std::to_string(lv.stars[1]) + "," + std::to_string(lv.stars[2]);

@@ -35,6 +35,7 @@ HEADER = ("# One line a level: how it was made (generator fields) and what the l
 GENERATOR = {"n", "version", "seed", "sub", "type", "mask", "colours", "moves", "formula_moves", "target", "r",
              "stars", "hash", "star_scores"}
 MOVES_LO, MOVES_HI = 12, 40
+SHRINK_MAX = 10  # steps of a fifth less work up to 8 (a sixth of the drawn target left), then a colour fewer a step
 
 
 def read_manifest(path=MANIFEST):
@@ -161,7 +162,8 @@ def cmd_probe(args):
 
 def cmd_calibrate(args):
     """Moves for each probed level; a level that cannot reach its band within 12-40 moves is shrunk (or
-    grown) a step, and one whose plays locked is redrawn: both need another probe (listed in reprobe.txt)."""
+    grown) a step, one whose plays locked is redrawn, and one out of reach at the smallest shrink is redrawn
+    and then given another type (a jam level at once): all need another probe (listed in reprobe.txt)."""
     final = "--final" in args
     lines = read_manifest()
     plays = read_results([a for a in args if a != "--final"])
@@ -192,12 +194,21 @@ def cmd_calibrate(args):
         elif final:
             line["moves"] = str(m)
             tuned += 1
-        elif most < lo and int(line.get("shrink", 0)) < 6:
-            line["shrink"] = str(int(line.get("shrink", 0)) + shrink_steps(ps, goal))
+        elif most < lo and int(line.get("shrink", 0)) < SHRINK_MAX:
+            line["shrink"] = str(min(SHRINK_MAX, int(line.get("shrink", 0)) + shrink_steps(ps, goal)))
             line.pop("moves", None)
             again.append(n)
-        elif least > hi and int(line.get("shrink", 0)) > -3:
-            line["shrink"] = str(int(line.get("shrink", 0)) - 1)
+        elif most < lo and line.get("type") != "1" and int(line.get("redraw", 0)) < 2:
+            line["redraw"] = str(int(line.get("redraw", 0)) + 1)  # as small as it goes: another draw
+            line.pop("moves", None)
+            again.append(n)
+        elif most < lo and int(line.get("retype", 0)) < 2:
+            line["retype"] = str(int(line.get("retype", 0)) + 1)  # then another type (jam at once)
+            line["shrink"] = "3"
+            line.pop("moves", None)
+            again.append(n)
+        elif least > hi and int(line.get("shrink", 0)) > -6:
+            line["shrink"] = str(max(-6, int(line.get("shrink", 0)) - grow_steps(ps, goal)))
             line.pop("moves", None)
             again.append(n)
         else:
@@ -221,6 +232,14 @@ def shrink_steps(plays, goal):
         return max(1, math.ceil(math.log(q / 30.0) / math.log(1 / 0.8)))
     share = len(done) / len(plays)
     return 2 if share >= goal / 2 else 3 if share > 0 else 4
+
+
+def grow_steps(plays, goal):
+    """Steps of a fifth more work that bring the moves the goal's share of seeds needs up to about 25."""
+    done = sorted(int(f["moves"]) for f in plays if f["result"] == "win")
+    need = max(1, math.ceil(goal * len(plays)))
+    q = done[need - 1] if need <= len(done) else MOVES_LO
+    return max(1, math.ceil(math.log(25.0 / max(1, q)) / math.log(1.25)))
 
 
 def gate(n, line, rand, greedy):

@@ -10,10 +10,9 @@ file=${6:-}
 shift $(( $# < 6 ? $# : 6 ))
 fileopt=()
 [[ -n $file ]] && fileopt=(--level-file "$file")
-# The whole usage text is read first: a grep that stops at the first match would kill the game's write with
-# SIGPIPE, and pipefail would then take the batch path for missing.
-usage=$("$match3" --help 2>&1 || true)
-if [[ -z ${PLAY_TRACE:-} && $usage == *--summary* ]]; then
+# (the help text is read whole first: grep -q's early exit would make the game's status a pipe failure)
+help=$("$match3" --help 2>&1)
+if [[ -z ${PLAY_TRACE:-} && $help == *--summary* ]]; then
   exec "$match3" --level "$level" --policy "$policy" --seeds "$first-$last" "${fileopt[@]}" --summary "$@"
 fi
 for ((seed = first; seed <= last; ++seed)); do

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,14 @@ TEST(LevelGenTest, ALevelIsTheSameBytesEachTimeAndSound) {
     ASSERT_TRUE(shrunk) << n;
     EXPECT_GE(shrunk->sub, levelgen::kSubSeeds) << n;
     EXPECT_EQ(Problems(shrunk->text, n), "") << n;
+    // Past the last work step each step takes a colour away, down to four.
+    tuning.shrink = levelgen::kWorkSteps;
+    const auto smallest = levelgen::Generate(Tables(), n, tuning);
+    tuning.shrink = levelgen::kWorkSteps + 1;
+    const auto fewer = levelgen::Generate(Tables(), n, tuning);
+    ASSERT_TRUE(smallest && fewer) << n;
+    EXPECT_EQ(fewer->level.colours, std::max(4, smallest->level.colours - 1)) << n;
+    EXPECT_EQ(Problems(fewer->text, n), "") << n;
   }
 }
 
@@ -125,20 +134,31 @@ TEST(LevelGenTest, TheShippedGeneratedLevelsAreWhatTheGeneratorWrites) {
 
 // The type sequence: no type three times in a row, jam at most once in any five levels, four types or more
 // in any ten.
+// The rules hold for the drawn types and for the shipped ones (a level out of reach may change its type).
 TEST(LevelGenTest, TheTypeSequenceKeepsItsRules) {
-  std::vector<int> types;
-  for (int n = levelgen::kFirstLevel; n <= levelgen::kLastLevel; ++n) types.push_back(levelgen::TypeOf(n));
-  for (size_t i = 0; i < types.size(); ++i) {
-    const int n = levelgen::kFirstLevel + static_cast<int>(i);
-    if (i >= 2) {
-      EXPECT_FALSE(types[i] == types[i - 1] && types[i] == types[i - 2]) << n;
+  const auto manifest = levelgen::Manifest::Read(MATCH3_SOURCE_DIR "/tools/levels/manifest.txt");
+  std::vector<int> drawn, shipped;
+  for (int n = levelgen::kFirstLevel; n <= levelgen::kLastLevel; ++n) {
+    drawn.push_back(levelgen::TypeOf(n));
+    const int retype = levelgen::TuningOf(manifest, n).retype;
+    shipped.push_back(retype ? levelgen::RetypeOf(n, retype) : drawn.back());
+    if (retype) {
+      EXPECT_NE(shipped.back(), 1) << n;
     }
-    if (types[i] == 1) {
-      for (size_t k = 1; k <= 4 && k <= i; ++k) EXPECT_NE(types[i - k], 1) << n;
-    }
-    if (i >= 9) {
-      std::set<int> last(types.begin() + static_cast<long>(i) - 9, types.begin() + static_cast<long>(i) + 1);
-      EXPECT_GE(last.size(), 4u) << n;
+  }
+  for (const auto& types : {drawn, shipped}) {
+    for (size_t i = 0; i < types.size(); ++i) {
+      const int n = levelgen::kFirstLevel + static_cast<int>(i);
+      if (i >= 2) {
+        EXPECT_FALSE(types[i] == types[i - 1] && types[i] == types[i - 2]) << n;
+      }
+      if (types[i] == 1) {
+        for (size_t k = 1; k <= 4 && k <= i; ++k) EXPECT_NE(types[i - k], 1) << n;
+      }
+      if (i >= 9) {
+        std::set<int> last(types.begin() + static_cast<long>(i) - 9, types.begin() + static_cast<long>(i) + 1);
+        EXPECT_GE(last.size(), 4u) << n;
+      }
     }
   }
 }
