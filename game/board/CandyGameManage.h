@@ -2,8 +2,9 @@
 // The turn loop of a level: on its first frame it chooses and builds the level, takes a life and opens the
 // HUD; then, every frame, it runs the board's phases in a fixed order (busy gate, settings and booster
 // gates, swap input, match detection, gravity at most every 0.02 s, shaken specials, the at-rest checks and
-// the end of a move); at rest, the move search, the hint and the reshuffle of a dead board. It fills the
-// board hooks through which shared board code reaches the level scene, the tutorial and the player state.
+// the end of a move); at rest, the move search, the hint and the reshuffle of a dead board. Once the level is
+// lost it takes no input, hint or reshuffle, but lets what is under way come to rest. It fills the board
+// hooks through which shared board code reaches the level scene, the tutorial and the player state.
 // Takes GameManage's place on the level scene.
 
 #include <cstdint>
