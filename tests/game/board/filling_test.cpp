@@ -335,6 +335,20 @@ TEST_F(FillingTest, AZeroWeightKeyIsTriedBeforeTheCapAndACellWithNoFittingKeyIsL
   Build(layout);
   EXPECT_EQ(Print("obj"), "A A A\n");
   EXPECT_TRUE(Logged("re-roll cap at (0, 2), no key fits, kept A"));
+  EXPECT_EQ(CandyManage::Instance().rerollCapHits, 1);
+}
+
+TEST_F(FillingTest, ACellThatNoKeyFitsYetTakesTheKeyWhoseLineALaterCellBreaks) {
+  // (0, 2) completes A with the preset As on its left and B with the random B and the preset B on its right;
+  // it takes B, and (0, 3) re-rolls out of the line in its turn.
+  BoardLayout layout;
+  layout.obj = "A A . . B\n";
+  layout.spawn = {{"A", 50}, {"B", 50}};
+  Inject({0, 50, 0, 0});
+  Build(layout);
+  EXPECT_EQ(Print("obj"), "A A B A B\n");
+  EXPECT_TRUE(Logged("re-roll cap at (0, 2), kept B"));
+  EXPECT_EQ(CandyManage::Instance().rerollCapHits, 0) << "the board starts with no line";
 }
 
 }  // namespace
