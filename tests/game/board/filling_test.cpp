@@ -274,7 +274,7 @@ std::vector<std::vector<std::pair<int, int>>> Patterns(const GameManage& b, int 
   return out;
 }
 
-TEST_F(FillingTest, RandomLevelsAlwaysFillAndLeaveNoPatternWithARandomCandyButAtACapCell) {
+TEST_F(FillingTest, RandomLevelsAlwaysFillAndLeaveNoPatternWithARandomCandyButAtACellNoKeyFits) {
   std::mt19937 gen(20261226);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
   const char* colours[] = {"A", "B", "C", "D", "E", "F"};
@@ -301,19 +301,21 @@ TEST_F(FillingTest, RandomLevelsAlwaysFillAndLeaveNoPatternWithARandomCandyButAt
       layout.floor += "\n";
     }
     Build(layout);
-    std::set<std::pair<int, int>> caps;
+    // Only a capped cell that no key fits may stay in a pattern.
+    std::set<std::pair<int, int>> noFit;
     for (const auto& line : logs()) {
       const auto at = line.message.find("re-roll cap at (");
       int row = 0, col = 0;
-      if (at != std::string::npos && std::sscanf(line.message.c_str() + at, "re-roll cap at (%d, %d)", &row, &col) == 2)
-        caps.insert({row, col});
+      if (at == std::string::npos || std::sscanf(line.message.c_str() + at, "re-roll cap at (%d, %d)", &row, &col) != 2)
+        continue;
+      ++capped;
+      if (line.message.find("no key fits") != std::string::npos) noFit.insert({row, col});
     }
-    capped += static_cast<int>(caps.size());
     for (const auto& cells : Patterns(board(), rows, cols)) {
       bool hasRandom = false, hasCap = false;
       for (const auto& cell : cells) {
         hasRandom |= random.count(cell) > 0;
-        hasCap |= caps.count(cell) > 0;
+        hasCap |= noFit.count(cell) > 0;
       }
       EXPECT_TRUE(!hasRandom || hasCap) << "level " << level << " keeps a pattern at (" << cells.front().first << ", "
                                         << cells.front().second << "):\n"
