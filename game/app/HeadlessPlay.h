@@ -158,8 +158,8 @@ struct HeadlessPlayOutcome {
   int reshuffles = 0;
   int cascadeMax = 0;         // the deepest move: removal passes until it rested
   double cascadeMean = 0;     // removal passes a settled move
-  bool reshuffleCap = false;  // a reshuffle reached its deal cap
-  bool rerollCap = false;     // a start-fill cell reached its re-roll cap
+  bool reshuffleCap = false;  // a reshuffle reached its deal cap and kept a ready match or no move
+  bool rerollCap = false;     // a start-fill cell that no spawn key fits starts in a pattern
   int64_t frames = 0;         // frames from the level's load to the result
   double seconds = 0;         // their game time
 };

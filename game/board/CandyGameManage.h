@@ -19,6 +19,7 @@
 
 namespace engine {
 class Sequence;
+class Random;
 }
 
 class CandyGameManage : public GameManage {
@@ -52,8 +53,11 @@ class CandyGameManage : public GameManage {
   void UpdateStep();
   // --- move search, hint and reshuffle ---
   // Deals of one reshuffle before it settles for what it has: a board with no arrangement that has a move
-  // and no ready match would otherwise be dealt again every 0.02 s for ever.
-  static constexpr int kMaxStalemateDeals = 50;
+  // and no ready match would otherwise be dealt again every 0.02 s for ever. The first kPlainStalemateDeals
+  // are uniform; on a large board of few colours nearly every uniform deal holds a ready match, so the rest
+  // deal each cell a piece that completes no line or square with the cells dealt before it.
+  static constexpr int kPlainStalemateDeals = 50;
+  static constexpr int kMaxStalemateDeals = 100;
 
   // The reshuffle's pieces, their cells (x row, y col) and whether no arrangement is accepted yet.
   std::vector<engine::Handle<Candy>> moveCandy, moveCandy2;
@@ -144,6 +148,8 @@ class CandyGameManage : public GameManage {
   };
   std::vector<PieceUse> stalemateBlock_;
   bool APieceLeftSinceBlock() const;
+  // One deal of moveCandy over movePos into moveCandy2, uniform or avoiding ready matches where it can.
+  void DealStalemate(engine::Random& random, bool avoidMatches);
 
   // The board as the running search reads it: the grid's pieces and, worked out on first use, whether a
   // cell's piece can move and whether the cell lets its piece match. The board does not change during a
