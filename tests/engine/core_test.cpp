@@ -368,12 +368,7 @@ TEST(ImageCacheTest, EnginesShareDecodedPixelsButNotTheirChanges) {
   o.memoryStorage = true;
   o.imageCache = std::make_shared<ImageCache>();
   auto errors = std::make_shared<int>(0);
-  auto load = [&](Engine& eng, std::string_view path) {
-    eng.logger().AddThreadedCallback([errors](const std::string& m, const std::string&, LogKind kind) {
-      if (kind == LogKind::Error && m.starts_with("texture Art/broken: ")) ++*errors;
-    });
-    return eng.assets().LoadTexture(path);
-  };
+  auto load = [](Engine& eng, std::string_view path) { return eng.assets().LoadTexture(path); };
 
   Engine first(o), second(o);
   auto a1 = load(first, "Art/a"), a2 = load(second, "Art/a");
@@ -383,13 +378,16 @@ TEST(ImageCacheTest, EnginesShareDecodedPixelsButNotTheirChanges) {
   EXPECT_TRUE(a2->readable);
   EXPECT_EQ(o.imageCache->size(), 1u);
   const Color before = a1->GetPixel(0, 0);
-  a1->SetPixel(0, 0, Color{1, 0, 0, 1});
-  EXPECT_EQ(a1->GetPixel(0, 0), (Color{1, 0, 0, 1}));
+  a1->SetPixel(0, 0, Color{0.25f, 0.5f, 0.75f, 1});  // no colour a picture decodes to
+  EXPECT_EQ(a1->GetPixel(0, 0), (Color{0.25f, 0.5f, 0.75f, 1}));
   EXPECT_EQ(a2->GetPixel(0, 0), before);
   Engine third(o);
   EXPECT_EQ(load(third, "Art/a")->GetPixel(0, 0), before);
 
   for (Engine* eng : {&first, &second}) {
+    eng->logger().AddThreadedCallback([errors](const std::string& m, const std::string&, LogKind kind) {
+      if (kind == LogKind::Error && m.starts_with("texture Art/broken: ")) ++*errors;
+    });
     auto broken = load(*eng, "Art/broken");
     ASSERT_TRUE(broken);
     EXPECT_EQ(broken->width, 110);
