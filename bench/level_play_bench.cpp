@@ -13,6 +13,7 @@
 
 #include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/ImageCache.h"
 #include "game/app/ApplicationManager.h"
 #include "game/app/GameIdentity.h"
 #include "game/app/GameSetup.h"
@@ -44,13 +45,14 @@ struct Totals {
 
 // Plays one level to its result on a fresh engine with its player data in memory, as the sweep's plays run
 // (PlayLevelHeadless), adding its figures.
-void PlayLevel(int level, uint32_t seed, Totals& totals) {
+void PlayLevel(int level, uint32_t seed, const std::shared_ptr<engine::ImageCache>& images, Totals& totals) {
   engine::EngineOptions o;
   ApplyGameIdentity(o);
   o.persistentDataPath = "/match3-bench-level-play";
   o.memoryStorage = true;
   o.manualWallClock = true;
   o.randomSeed = seed;
+  o.imageCache = images;
   {
     engine::Engine eng(o);
     eng.app().platform = engine::PlatformKind::Android;
@@ -85,10 +87,11 @@ void PlayLevel(int level, uint32_t seed, Totals& totals) {
 
 void BM_PlayLevels(benchmark::State& state) {
   Totals totals;
+  const auto images = std::make_shared<engine::ImageCache>();
   for (auto _ : state) {
     Totals run;
     for (int level : kLevels)
-      for (uint32_t seed : kSeeds) PlayLevel(level, seed, run);
+      for (uint32_t seed : kSeeds) PlayLevel(level, seed, images, run);
     state.SetIterationTime(run.seconds);
     totals.seconds += run.seconds;
     totals.frames += run.frames;

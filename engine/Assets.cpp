@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "engine/ImageCache.h"
 #include "engine/ImageDecode.h"
 #include "engine/Json.h"
 
@@ -53,7 +54,33 @@ std::pair<int, int> PngSize(const std::filesystem::path& p) {
   return {be(16), be(20)};
 }
 
+// A picture file's texture, or for one that does not decode its size only, as far as the header tells.
+ImageCache::Decoded DecodeFile(const std::filesystem::path& file) {
+  ImageCache::Decoded out;
+  if (auto bytes = ReadFile(file)) {
+    DecodedImage img = DecodeImage(*bytes);
+    out.texture = std::move(img.texture);
+    out.error = std::move(img.error);
+  }
+  if (!out.texture) {
+    auto t = std::make_shared<Texture>();
+    auto [w, h] = PngSize(file);
+    t->width = w;
+    t->height = h;
+    out.texture = std::move(t);
+  }
+  return out;
+}
+
 }  // namespace
+
+std::vector<Color>& PixelBuffer::Write() {
+  if (!data_)
+    data_ = std::make_shared<std::vector<Color>>();
+  else if (data_.use_count() > 1)
+    data_ = std::make_shared<std::vector<Color>>(*data_);
+  return *data_;
+}
 
 Color Texture::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height || pixels.empty()) return Color::Clear();
@@ -62,7 +89,7 @@ Color Texture::GetPixel(int x, int y) const {
 
 void Texture::SetPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= width || y >= height || pixels.empty()) return;
-  pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = c;
+  pixels.Write()[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = c;
 }
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> tex, Rect rect, Vec2 pivot, float ppu) {
@@ -96,8 +123,9 @@ std::filesystem::path DefaultAssetOverlayRoot() {
 #endif
 }
 
-Assets::Assets(Engine& engine, std::filesystem::path root, std::filesystem::path overlay)
-    : engine_(engine), root_(std::move(root)), overlay_(std::move(overlay)) {}
+Assets::Assets(Engine& engine, std::filesystem::path root, std::filesystem::path overlay,
+               std::shared_ptr<ImageCache> images)
+    : engine_(engine), root_(std::move(root)), overlay_(std::move(overlay)), images_(std::move(images)) {}
 
 std::optional<std::filesystem::path> Assets::Resolve(std::string_view resourcePath, AssetKind kind) const {
   if (!SafeResourcePath(resourcePath)) return std::nullopt;
@@ -167,20 +195,12 @@ std::shared_ptr<Texture> Assets::LoadTexture(std::string_view path) {
     if (auto it = codeSprites_.find(path); it != codeSprites_.end()) return it->second->texture;
     return nullptr;
   }
-  std::shared_ptr<Texture> t;
-  if (auto bytes = ReadFile(*file)) {
-    DecodedImage img = DecodeImage(*bytes);
-    if (img.texture)
-      t = std::move(img.texture);
-    else
-      engine_.logger().Write(LogKind::Error, "texture " + std::string(path) + ": " + img.error);
-  }
-  if (!t) {  // undecodable: its size only, as far as the header tells
-    t = std::make_shared<Texture>();
-    auto [w, h] = PngSize(*file);
-    t->width = w;
-    t->height = h;
-  }
+  ImageCache::Decoded decoded = images_ ? images_->Get(*file, DecodeFile) : DecodeFile(*file);
+  if (!decoded.error.empty())
+    engine_.logger().Write(LogKind::Error, "texture " + std::string(path) + ": " + decoded.error);
+  // A shared picture is copied (its pixels are shared until written), so the cache's stays as decoded; one decoded
+  // here is held by nobody else.
+  auto t = images_ ? std::make_shared<Texture>(*decoded.texture) : std::const_pointer_cast<Texture>(decoded.texture);
   t->path = std::string(path);
   t->name = LastSegment(path);
   cache_[key] = t;

@@ -21,6 +21,7 @@ namespace engine {
 
 class Engine;
 class GameObject;
+class ImageCache;
 class Transform;
 
 struct Asset {
@@ -33,9 +34,30 @@ struct TextAsset : Asset {
   std::string text;  // UTF-8, BOM removed
 };
 
+// A texture's pixels, shared by copies of the texture until one of them writes: a copy of a decoded picture
+// (engine/ImageCache.h) costs no memory of its own. Reads go through the const members; Write() hands out the
+// pixels to change, copying them first when they are shared.
+class PixelBuffer {
+ public:
+  PixelBuffer() = default;
+  explicit PixelBuffer(std::vector<Color> pixels) : data_(std::make_shared<std::vector<Color>>(std::move(pixels))) {}
+  size_t size() const { return data_ ? data_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const Color* data() const { return data_ ? data_->data() : nullptr; }
+  const Color& operator[](size_t i) const { return (*data_)[i]; }
+  const Color* begin() const { return data(); }
+  const Color* end() const { return data() + size(); }
+  std::vector<Color>& Write();
+  void assign(size_t n, Color c) { data_ = std::make_shared<std::vector<Color>>(n, c); }
+
+ private:
+  // Shared with other buffers' copies; never changed while it is.
+  std::shared_ptr<std::vector<Color>> data_;
+};
+
 struct Texture : Asset {
   int width = 0, height = 0;
-  std::vector<Color> pixels;  // row-major from the bottom row; empty for file textures not decoded
+  PixelBuffer pixels;  // row-major from the bottom row; empty for file textures not decoded
   bool readable = false;
   void Resize(int w, int h) {
     width = w;
@@ -72,7 +94,9 @@ enum class AssetKind { Text, Texture, Sprite, Audio, Template };
 
 class Assets {
  public:
-  Assets(Engine& engine, std::filesystem::path root, std::filesystem::path overlay = {});
+  // `images`, when given, holds the decoded pictures of files shared with other engines (engine/ImageCache.h).
+  Assets(Engine& engine, std::filesystem::path root, std::filesystem::path overlay = {},
+         std::shared_ptr<ImageCache> images = nullptr);
 
   const std::filesystem::path& root() const { return root_; }
   // Empty when there is no second root.
@@ -125,6 +149,7 @@ class Assets {
   Engine& engine_;
   std::filesystem::path root_;
   std::filesystem::path overlay_;
+  std::shared_ptr<ImageCache> images_;
   std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache_;
   std::map<std::string, TemplateBuilder, std::less<>> templates_;
   std::map<std::string, std::shared_ptr<Sprite>, std::less<>> codeSprites_;

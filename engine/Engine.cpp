@@ -76,7 +76,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   if (overlay.empty() && options_.assetRoot.empty()) overlay = DefaultAssetOverlayRoot();
   assets_ = std::make_unique<Assets>(
       *this, options_.assetRoot.empty() ? DefaultAssetRoot() : std::filesystem::path(options_.assetRoot),
-      std::move(overlay));
+      std::move(overlay), options_.imageCache);
   storage_ = options_.memoryStorage ? std::make_unique<Storage>(persistent, cache, Storage::InMemory{})
                                     : std::make_unique<Storage>(persistent, cache);
   settings_ = std::make_unique<SettingsStore>(persistent / "settings.json", *storage_, clock_);

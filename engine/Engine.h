@@ -75,6 +75,8 @@ struct EngineOptions {
   bool manualWallClock = false;  // true: the wall clock starts at manualWallClockStart and moves with frames
   int64_t manualWallClockStart = 1767268800LL * kTicksPerSecond;  // 2026-01-01 12:00:00 UTC
   int timeZoneOffsetSeconds = 0;  // used with manualWallClock; otherwise the system's offset
+  // Decoded pictures shared with other engines of the process (engine/ImageCache.h); none: each engine decodes.
+  std::shared_ptr<ImageCache> imageCache;
 };
 
 using SceneBuilder = std::function<void(Engine&)>;

@@ -24,10 +24,11 @@ std::shared_ptr<Texture> ToTexture(const std::vector<unsigned char>& data, int w
   tex->width = w;
   tex->height = h;
   tex->readable = true;
-  tex->pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  std::vector<Color>& pixels = tex->pixels.Write();
+  pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
   for (int y = 0; y < h; ++y) {
     const unsigned char* row = data.data() + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) * channels;
-    Color* out = tex->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+    Color* out = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
     for (int x = 0; x < w; ++x) {
       const unsigned char* p = row + static_cast<size_t>(x) * channels;
       out[x] = {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, channels == 4 ? p[3] / 255.0f : 1.0f};

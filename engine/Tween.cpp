@@ -182,6 +182,10 @@ struct SequenceTween final : detail::TweenCore {
       if (c.core->Targets(t)) return true;
     return false;
   }
+  void AddTargetIds(std::unordered_set<const void*>& ids) const override {
+    TweenCore::AddTargetIds(ids);
+    for (const Child& c : children) c.core->AddTargetIds(ids);
+  }
   void Apply(int, double, double time, bool final) override {
     for (size_t i = 0; i < children.size(); ++i) {
       std::shared_ptr<detail::TweenCore> c = children[i].core;
@@ -380,6 +384,8 @@ TweenSequence& TweenSequence::Insert(double at, Tween t) {
 
 Tween TweenRunner::Add(std::shared_ptr<detail::TweenCore> core) {
   core->createdFrame = engine_.clock().frameCount();
+  // A sequence names no children yet: each child was added here before it joins one.
+  core->AddTargetIds(targetIds_);
   tweens_.push_back(core);
   return Tween(std::move(core));
 }
@@ -408,10 +414,20 @@ void TweenRunner::OnPhase(FramePhase phase) {
     }
   }
   std::erase_if(tweens_, [](const std::shared_ptr<detail::TweenCore>& c) { return c->finished || c->nested; });
+  ForgetGoneTargets();
+}
+
+void TweenRunner::ForgetGoneTargets() {
+  // Rebuilt once it has doubled: a constant cost per tween added.
+  if (targetIds_.size() <= 2 * targetIdsKept_ + 64) return;
+  targetIds_.clear();
+  for (const auto& c : tweens_)
+    if (!c->finished) c->AddTargetIds(targetIds_);
+  targetIdsKept_ = targetIds_.size();
 }
 
 int TweenRunner::Kill(const TweenTarget& target) {
-  if (target.empty()) return 0;
+  if (target.empty() || !targetIds_.contains(target.id())) return 0;
   int n = 0;
   for (size_t i = 0; i < tweens_.size(); ++i) {
     const detail::TweenCore& peek = *tweens_[i];

@@ -36,6 +36,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -75,6 +76,8 @@ class TweenTarget {
   TweenTarget(const GameObject& o);
   TweenTarget(const Transform& t);
   bool empty() const { return id_ == nullptr; }
+  // What it names, for identity only (null when empty).
+  const void* id() const { return id_; }
   bool alive() const { return !hasLife_ || !life_.expired(); }
   bool operator==(const TweenTarget& o) const { return id_ == o.id_ && id_ != nullptr; }
 
@@ -157,6 +160,10 @@ struct TweenCore {
   virtual void Apply(int loop, double pos, double time, bool final) = 0;
   virtual bool TargetsAlive() const { return target.alive(); }
   virtual bool Targets(const TweenTarget& t) const { return target == t; }
+  // Adds the ids of every target it names (a sequence's children's too).
+  virtual void AddTargetIds(std::unordered_set<const void*>& ids) const {
+    if (!target.empty()) ids.insert(target.id());
+  }
   virtual double Length() const { return length; }
   virtual bool IsSequence() const { return false; }
 
@@ -181,8 +188,15 @@ class TweenRunner : public EngineSystem {
   size_t Count(const TweenTarget& target = {}) const;
 
  private:
+  void ForgetGoneTargets();
+
   Engine& engine_;
   std::vector<std::shared_ptr<detail::TweenCore>> tweens_;
+  // The ids of every target the running tweens name, and perhaps of some no tween names any more: a kill of a
+  // target not in it is answered without going through the list (pieces are reset, and their tweens killed,
+  // far more often than they have any).
+  std::unordered_set<const void*> targetIds_;
+  size_t targetIdsKept_ = 0;  // its size when last rebuilt
 };
 
 // --- transforms ---

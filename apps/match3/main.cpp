@@ -23,6 +23,7 @@
 #include "apps/match3/RunRecord.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/ImageCache.h"
 #include "engine/Log.h"
 #include "engine/window/Window.h"
 #include "game/app/ApplicationManager.h"
@@ -268,6 +269,7 @@ int RunSummary(const Options& opts, const std::optional<std::string>& levelText)
   setup.boosters = opts.boosters;
   setup.fastPlayer = opts.fastPlayer;
   setup.skipBonus = opts.skipBonus;
+  setup.images = std::make_shared<engine::ImageCache>();
   if (opts.lengthGiven)
     setup.frameCap = opts.frames >= 0 ? opts.frames : static_cast<int64_t>(std::ceil(opts.seconds * 60 - 1e-6));
   const auto [from, to] = opts.seeds.value_or(std::pair{opts.seed.value_or(1), opts.seed.value_or(1)});

@@ -432,6 +432,7 @@ HeadlessPlayOutcome PlayLevelHeadless(const HeadlessPlaySetup& setup) {
   o.memoryStorage = true;
   o.manualWallClock = true;
   o.randomSeed = setup.seed;
+  o.imageCache = setup.images;
   HeadlessPlayOutcome out;
   engine::Engine eng(o);
   eng.app().platform = engine::PlatformKind::Android;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -141,6 +142,9 @@ struct HeadlessPlaySetup {
   int loseNum = 0;               // earlier losses of this level
   bool skipBonus = false;        // after the win, tap the bonus phase's skip button (the skip path's score)
   int64_t frameCap = 60 * 3600;  // the play is called hung after this many frames (one hour of game time)
+  // The decoded pictures shared by the plays of a run, so that each boot does not decode them again; none: the
+  // play decodes its own.
+  std::shared_ptr<engine::ImageCache> images;
   // Each line the bot prints (each settled move and its board, the result), without time stamps; none when empty.
   std::function<void(const std::string& line)> print;
 };
@@ -158,8 +162,8 @@ struct HeadlessPlayOutcome {
   int reshuffles = 0;
   int cascadeMax = 0;         // the deepest move: removal passes until it rested
   double cascadeMean = 0;     // removal passes a settled move
-  bool reshuffleCap = false;  // a reshuffle reached its deal cap
-  bool rerollCap = false;     // a start-fill cell reached its re-roll cap
+  bool reshuffleCap = false;  // a reshuffle reached its deal cap and kept a ready match or no move
+  bool rerollCap = false;     // a start-fill cell that no spawn key fits starts in a pattern
   int64_t frames = 0;         // frames from the level's load to the result
   double seconds = 0;         // their game time
 };

@@ -112,7 +112,12 @@ void CandyGameManage::OnUpdate() {
 
 void CandyGameManage::UpdateStep() {
   GameScene* scene = GameScene::Instance();
-  if (!isInitGame || isGameStalemate || !scene || scene->clickWinContinue) return;
+  if (isGameStalemate || !scene || scene->clickWinContinue) return;
+  // A loss shuts the gate to play, but what the last move (or a quit) left under way still plays out, with no
+  // input, hint or reshuffle: frozen half-way, with holes to fill or a special waiting for its second firing,
+  // the board would never come to rest behind the retry window.
+  const bool lost = scene->isLose;
+  if (!isInitGame && !lost) return;
   const bool won = scene->isWin;
   RemoveManage& remove = RemoveManage::Instance();
   if (!won) remove.checkStrawberryLock();
@@ -122,12 +127,12 @@ void CandyGameManage::UpdateStep() {
     return;
   }
   if (GameSceneSetting* setting = GameSceneSetting::Instance(); setting && setting->isShowSetting) return;
-  if (GameSceneProp* prop = GameSceneProp::Instance(); prop && prop->selectProp && !won) {
+  if (GameSceneProp* prop = GameSceneProp::Instance(); prop && prop->selectProp && !won && !lost) {
     prop->UseProp();
     return;
   }
   CandyChange& change = CandyChange::Instance();
-  if (!won) change.OnUpdata();
+  if (!won && !lost) change.OnUpdata();
   if (change.isDebug) return;
   if (!won) remove.CheckRemove();
 
@@ -152,7 +157,7 @@ void CandyGameManage::UpdateStep() {
         }
       }
     }
-    if (isNone) {
+    if (isNone && !lost) {
       if (!GameGuideManage::Instance().isGuide && !won) {
         CheckStalemate();
         CheckTip();

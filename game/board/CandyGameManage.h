@@ -2,8 +2,9 @@
 // The turn loop of a level: on its first frame it chooses and builds the level, takes a life and opens the
 // HUD; then, every frame, it runs the board's phases in a fixed order (busy gate, settings and booster
 // gates, swap input, match detection, gravity at most every 0.02 s, shaken specials, the at-rest checks and
-// the end of a move); at rest, the move search, the hint and the reshuffle of a dead board. It fills the
-// board hooks through which shared board code reaches the level scene, the tutorial and the player state.
+// the end of a move); at rest, the move search, the hint and the reshuffle of a dead board. Once the level is
+// lost it takes no input, hint or reshuffle, but lets what is under way come to rest. It fills the board
+// hooks through which shared board code reaches the level scene, the tutorial and the player state.
 // Takes GameManage's place on the level scene.
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 
 namespace engine {
 class Sequence;
+class Random;
 }
 
 class CandyGameManage : public GameManage {
@@ -51,8 +53,11 @@ class CandyGameManage : public GameManage {
   void UpdateStep();
   // --- move search, hint and reshuffle ---
   // Deals of one reshuffle before it settles for what it has: a board with no arrangement that has a move
-  // and no ready match would otherwise be dealt again every 0.02 s for ever.
-  static constexpr int kMaxStalemateDeals = 50;
+  // and no ready match would otherwise be dealt again every 0.02 s for ever. The first kPlainStalemateDeals
+  // are uniform; on a large board of few colours nearly every uniform deal holds a ready match, so the rest
+  // deal each cell a piece that completes no line or square with the cells dealt before it.
+  static constexpr int kPlainStalemateDeals = 50;
+  static constexpr int kMaxStalemateDeals = 100;
 
   // The reshuffle's pieces, their cells (x row, y col) and whether no arrangement is accepted yet.
   std::vector<engine::Handle<Candy>> moveCandy, moveCandy2;
@@ -143,6 +148,8 @@ class CandyGameManage : public GameManage {
   };
   std::vector<PieceUse> stalemateBlock_;
   bool APieceLeftSinceBlock() const;
+  // One deal of moveCandy over movePos into moveCandy2, uniform or avoiding ready matches where it can.
+  void DealStalemate(engine::Random& random, bool avoidMatches);
 
   // The board as the running search reads it: the grid's pieces and, worked out on first use, whether a
   // cell's piece can move and whether the cell lets its piece match. The board does not change during a

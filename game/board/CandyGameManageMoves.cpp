@@ -274,14 +274,7 @@ engine::Sequence CandyGameManage::GameStalemate() {
   engine::Random& random = engine().random();
   std::vector<engine::Handle<Candy>> firstWithMove;  // the first deal that had a move, held a ready match
   for (int deal = 1; stalemate; ++deal) {
-    moveCandy2.clear();
-    for (const engine::Vec2& cell : movePos) {
-      const int i = random.Range(0, static_cast<int>(moveCandy.size()));
-      if (Candy* candy = moveCandy[static_cast<size_t>(i)].get())
-        candy->ChangeRowAndCol(static_cast<int>(cell.x), static_cast<int>(cell.y));
-      moveCandy2.push_back(moveCandy[static_cast<size_t>(i)]);
-      moveCandy.erase(moveCandy.begin() + i);
-    }
+    DealStalemate(random, deal > kPlainStalemateDeals);
     co_await engine::WaitForSeconds{0.02};
 
     moveCandy = std::move(moveCandy2);
@@ -342,6 +335,51 @@ engine::Sequence CandyGameManage::GameStalemate() {
         });
   }
   engine::StartSequence(*this, GameStalemateEnd(2));
+}
+
+void CandyGameManage::DealStalemate(engine::Random& random, bool avoidMatches) {
+  moveCandy2.clear();
+  const int cols = CandyObjArray.cols();
+  // Cells of the deal not dealt yet: their pieces are about to change.
+  std::vector<char> open;
+  if (avoidMatches) {
+    open.assign(static_cast<size_t>(CandyObjArray.rows() * cols), 0);
+    for (const engine::Vec2& cell : movePos)
+      open[static_cast<size_t>(static_cast<int>(cell.x) * cols + static_cast<int>(cell.y))] = 1;
+  }
+  auto same = [&](int r, int c, int type) {
+    if (!CandyObjArray.Inside(r, c) || open[static_cast<size_t>(r * cols + c)]) return false;
+    const Candy* other = GetCandy(r, c);
+    return other && other->candyType == type && other->GetIsNone();
+  };
+  // Whether a piece of the type at (r, c) completes a line of three or a 2x2 square.
+  auto completes = [&](int r, int c, int type) {
+    auto s = [&](int dr, int dc) { return same(r + dr, c + dc, type); };
+    return (s(0, -2) && s(0, -1)) || (s(0, -1) && s(0, 1)) || (s(0, 1) && s(0, 2)) || (s(-2, 0) && s(-1, 0)) ||
+           (s(-1, 0) && s(1, 0)) || (s(1, 0) && s(2, 0)) || (s(1, -1) && s(1, 0) && s(0, -1)) ||
+           (s(1, 1) && s(1, 0) && s(0, 1)) || (s(-1, -1) && s(-1, 0) && s(0, -1)) || (s(-1, 1) && s(-1, 0) && s(0, 1));
+  };
+  std::vector<int> fits;
+  for (const engine::Vec2& cell : movePos) {
+    const int r = static_cast<int>(cell.x), c = static_cast<int>(cell.y);
+    int i = 0;
+    if (avoidMatches) {
+      fits.clear();
+      for (size_t k = 0; k < moveCandy.size(); ++k) {
+        const Candy* candy = moveCandy[k].get();
+        if (!candy || !completes(r, c, candy->candyType)) fits.push_back(static_cast<int>(k));
+      }
+      // Where every piece completes one, any will do: the deal is then turned down like a uniform one.
+      i = fits.empty() ? random.Range(0, static_cast<int>(moveCandy.size()))
+                       : fits[static_cast<size_t>(random.Range(0, static_cast<int>(fits.size())))];
+      open[static_cast<size_t>(r * cols + c)] = 0;
+    } else {
+      i = random.Range(0, static_cast<int>(moveCandy.size()));
+    }
+    if (Candy* candy = moveCandy[static_cast<size_t>(i)].get()) candy->ChangeRowAndCol(r, c);
+    moveCandy2.push_back(moveCandy[static_cast<size_t>(i)]);
+    moveCandy.erase(moveCandy.begin() + i);
+  }
 }
 
 engine::Sequence CandyGameManage::GameStalemateEnd(float time) {

@@ -76,21 +76,32 @@ void CandyManage::InitCandy() {
   }
 }
 
-bool CandyManage::InPattern(Candy& candy) {
+bool CandyManage::InPattern(Candy& candy, bool settledOnly) {
   const bool plain = candy.candyType < 6;
-  if (candy.GetUpCandy(true, true) && candy.GetDownCandy(true, true)) return true;
-  if (!plain) return false;
-  if (candy.GetLeftCandy(true, true) && candy.GetRightCandy(true, true)) return true;
+  const int r = candy.row, c = candy.col;
+  // A plain cell that the pass reaches later re-rolls out of any pattern it is in; a piece of another type
+  // only tests the column through its middle, so that a later end cell might not see the line.
+  const bool deferrable = settledOnly && plain;
   GameManage& board = Board();
-  auto sameIdle = [&](int r, int c) {
-    Candy* other = board.GetCandy(r, c);
+  auto later = [&](int rr, int cc) {
+    if (!deferrable || rr < r || (rr == r && cc <= c) || !board.GetCandy(rr, cc)) return false;
+    return !FloorManage::isNullGrid(rr, cc) && LevelManage::GetObjKeyByID(ObjCode(rr, cc)) == "@";
+  };
+  if (candy.GetUpCandy(true, true) && candy.GetDownCandy(true, true) && !later(r + 1, c)) return true;
+  if (!plain) return false;
+  if (candy.GetLeftCandy(true, true) && candy.GetRightCandy(true, true) && !later(r, c + 1)) return true;
+  auto sameIdle = [&](int rr, int cc) {
+    Candy* other = board.GetCandy(rr, cc);
     return other && other->candyType == candy.candyType && other->GetIsNone();
   };
-  const int r = candy.row, c = candy.col;
   for (auto [dr, dc] : {std::pair{1, 0}, {-1, 0}, {0, -1}, {0, 1}})
-    if (sameIdle(r + dr, c + dc) && sameIdle(r + 2 * dr, c + 2 * dc)) return true;
+    if (sameIdle(r + dr, c + dc) && sameIdle(r + 2 * dr, c + 2 * dc) && !later(r + dr, c + dc) &&
+        !later(r + 2 * dr, c + 2 * dc))
+      return true;
   for (auto [dr, dc] : {std::pair{1, -1}, {1, 1}, {-1, -1}, {-1, 1}})
-    if (sameIdle(r + dr, c + dc) && sameIdle(r + dr, c) && sameIdle(r, c + dc)) return true;
+    if (sameIdle(r + dr, c + dc) && sameIdle(r + dr, c) && sameIdle(r, c + dc) && !later(r + dr, c + dc) &&
+        !later(r + dr, c) && !later(r, c + dc))
+      return true;
   return false;
 }
 
@@ -100,17 +111,19 @@ void CandyManage::Reroll(Candy& candy) {
   const int cap = RerollCap(spawn.size());
   for (int tries = 0; InPattern(candy); ++tries) {
     if (tries == cap) {
-      ++rerollCapHits;
-      // Settle for the first spawn key that completes nothing here, else keep the last one drawn.
+      // Every spawn key has been tried and completes a pattern here. Settle for the first key whose patterns
+      // each hold a cell the pass has still to reach: that cell re-rolls out of them in its turn. Only a cell
+      // where no key does starts in a pattern, and only that counts as a hit.
       const std::string last = candy.key;
       for (const LevelObject& o : spawn) {
         candy.ChangeTo(o.key);
-        if (!InPattern(candy)) {
+        if (!InPattern(candy, true)) {
           engine::LogWarning("CandyManage::InitCandy(): re-roll cap at (" + std::to_string(candy.row) + ", " +
                              std::to_string(candy.col) + "), kept " + o.key);
           return;
         }
       }
+      ++rerollCapHits;
       candy.ChangeTo(last);
       engine::LogWarning("CandyManage::InitCandy(): re-roll cap at (" + std::to_string(candy.row) + ", " +
                          std::to_string(candy.col) + "), no key fits, kept " + last);

@@ -73,14 +73,16 @@ class CandyManage : public Singleton<CandyManage> {
 
   // Re-rolls of one start-fill cell before it settles for the best key it has.
   static int RerollCap(size_t spawnKeys) { return static_cast<int>(2 * spawnKeys) + 4; }
-  // Start-fill cells that reached the cap (the bot reads it: the log is off in release runs).
+  // Start-fill cells where no spawn key fits, so that the cell starts in a pattern (the bot reads it: the log is
+  // off in release runs).
   int rerollCapHits = 0;
 
  private:
   int RandomInt(int min, int max);
   std::string KeyAt(int row, int col) const;
   std::string Same(std::initializer_list<std::pair<int, int>> cells) const;
-  // Whether the piece is in a line of three or a 2x2 square of its type (the start fill's re-roll test).
-  static bool InPattern(Candy& candy);
+  // Whether the piece is in a line of three or a 2x2 square of its type (the start fill's re-roll test); with
+  // settledOnly, a pattern that holds a random cell the pass reaches later does not count.
+  static bool InPattern(Candy& candy, bool settledOnly = false);
   void Reroll(Candy& candy);
 };

@@ -529,6 +529,11 @@ void CandyObj::MQAddLevelEnd(engine::SkeletonPlay* /*trackEntry*/) {
 }
 
 void CandyObj::MoqiuEnd() {
+  // A growth under way keeps its clip: replacing it would drop the end notification that ends the growth, and
+  // the piece would stay in Remove for good, so the board would never rest; the growth's end sets its look.
+  // Such a growth starts only when a hit lands during this piece's own burst with no burst flag to hold it back
+  // (a board without the level scene's effect controller).
+  if (!isAddMQEnd) return;
   if (engine::SkeletonAnimator* skeleton = Skeleton(Anim)) skeleton->Play("fx_moqiu_01_static", true);
 }
 

@@ -47,7 +47,8 @@ int InCellPortal(int row, int col) {
   GameManage* board = GameManage::Instance();
   if (!board) return -1;
   const std::string code = board->GetChuanSong(row, col);
-  if (LevelManage::Field(code, 0) != "A") return -1;
+  // Most cells hold no portal: answered before any field is cut out.
+  if (code.empty() || code.front() != 'A' || LevelManage::Field(code, 0) != "A") return -1;
   const std::string n = LevelManage::Field(code, 1);
   try {
     size_t used = 0;

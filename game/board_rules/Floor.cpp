@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Render.h"
@@ -33,10 +34,11 @@ void FillBlock(engine::Texture& picture, const engine::Texture& tile, int c, int
   const int n = std::min(tile.width, picture.width - x0);
   if (n <= 0 || picture.pixels.empty()) return;
   const bool clear = hole || tile.pixels.empty();
+  std::vector<engine::Color>& pixels = picture.pixels.Write();
   for (int j = 0; j < tile.height; ++j) {
     const int y = r * tile.height + j;
     if (y >= picture.height) break;
-    const auto out = picture.pixels.begin() + static_cast<ptrdiff_t>(y) * picture.width + x0;
+    const auto out = pixels.begin() + static_cast<ptrdiff_t>(y) * picture.width + x0;
     if (clear)
       std::fill_n(out, n, engine::Color::Clear());
     else

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/Engine.h"
+#include "engine/ImageCache.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -344,6 +346,59 @@ TEST(AssetOverlayTest, TheOverlayIsReadAfterTheRootAndFileTexturesAreDecoded) {
   Engine alone(plain);
   EXPECT_TRUE(alone.assets().overlayRoot().empty());
   EXPECT_EQ(alone.assets().LoadTexture("Art/overlay_only"), nullptr);
+}
+
+// Engines that share a cache decode a file once and share its pixels until one writes; a changed file is decoded
+// again, and an undecodable one is reported by every engine that loads it.
+TEST(ImageCacheTest, EnginesShareDecodedPixelsButNotTheirChanges) {
+  testsupport::TempDir root, data;
+  const std::filesystem::path src = DefaultAssetRoot() / "LevelScene/Map";
+  std::filesystem::create_directories(root.path() / "Art");
+  std::filesystem::copy_file(src / "point_big_no.png", root.path() / "Art/a.png");  // 110 x 110
+  {
+    // A PNG header (110 x 110) with nothing after it.
+    std::ifstream in(src / "point_big_no.png", std::ios::binary);
+    std::string head(33, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    std::ofstream(root.path() / "Art/broken.png", std::ios::binary) << head;
+  }
+  EngineOptions o;
+  o.assetRoot = root.path().string();
+  o.persistentDataPath = data.path().string();
+  o.memoryStorage = true;
+  o.imageCache = std::make_shared<ImageCache>();
+  auto errors = std::make_shared<int>(0);
+  auto load = [](Engine& eng, std::string_view path) { return eng.assets().LoadTexture(path); };
+
+  Engine first(o), second(o);
+  auto a1 = load(first, "Art/a"), a2 = load(second, "Art/a");
+  ASSERT_TRUE(a1 && a2);
+  EXPECT_NE(a1, a2);
+  EXPECT_EQ(a2->pixels.data(), a1->pixels.data());
+  EXPECT_TRUE(a2->readable);
+  EXPECT_EQ(o.imageCache->size(), 1u);
+  const Color before = a1->GetPixel(0, 0);
+  a1->SetPixel(0, 0, Color{0.25f, 0.5f, 0.75f, 1});  // no colour a picture decodes to
+  EXPECT_EQ(a1->GetPixel(0, 0), (Color{0.25f, 0.5f, 0.75f, 1}));
+  EXPECT_EQ(a2->GetPixel(0, 0), before);
+  Engine third(o);
+  EXPECT_EQ(load(third, "Art/a")->GetPixel(0, 0), before);
+
+  for (Engine* eng : {&first, &second}) {
+    eng->logger().AddThreadedCallback([errors](const std::string& m, const std::string&, LogKind kind) {
+      if (kind == LogKind::Error && m.starts_with("texture Art/broken: ")) ++*errors;
+    });
+    auto broken = load(*eng, "Art/broken");
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->width, 110);
+    EXPECT_TRUE(broken->pixels.empty());
+  }
+  EXPECT_EQ(*errors, 2);
+
+  std::filesystem::copy_file(src / "player_avatar.png", root.path() / "Art/a.png",
+                             std::filesystem::copy_options::overwrite_existing);  // 90 x 110
+  Engine fourth(o);
+  EXPECT_EQ(load(fourth, "Art/a")->width, 90);
 }
 
 TEST_F(CoreTest, LogSwitchSilencesEverything) {

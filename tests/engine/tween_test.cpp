@@ -113,6 +113,21 @@ TEST_F(TweenTest, KillByTargetReachesTransformObjectAndSequencesButNotOtherTarge
   EXPECT_EQ(rect.a, 0);
 }
 
+// A kill by target is answered from the ids of the targets the tweens name, rebuilt as tweens end: a target that
+// a sequence names only through a child is still found once many other tweens have come and gone.
+TEST_F(TweenTest, KillFindsASequencesChildTargetAfterManyOtherTweensHaveEnded) {
+  Transform& t = Make("piece");
+  Transform& other = Make("other");
+  TweenSequence seq = MakeTweenSequence();
+  seq.Append(TweenLocalPositionX(other, 1, 5)).Append(TweenLocalPositionY(t, 1, 5));
+  for (int i = 0; i < 300; ++i) TweenScale(Make("brief"), 2, 0.01);
+  Frames(3);
+  EXPECT_EQ(CountTweens({}), 1u);
+  EXPECT_EQ(KillTweens(Make("brief")), 0);
+  EXPECT_EQ(KillTweens(t), 1);
+  EXPECT_FALSE(seq.active());
+}
+
 TEST_F(TweenTest, ADelayedTweenStartsFromTheValueAtItsStart) {
   Transform& t = Make();
   TweenLocalPositionX(t, 10, 1).SetDelay(0.5).SetEase(Ease::Linear);

@@ -274,7 +274,7 @@ std::vector<std::vector<std::pair<int, int>>> Patterns(const GameManage& b, int 
   return out;
 }
 
-TEST_F(FillingTest, RandomLevelsAlwaysFillAndLeaveNoPatternWithARandomCandyButAtACapCell) {
+TEST_F(FillingTest, RandomLevelsAlwaysFillAndLeaveNoPatternWithARandomCandyButAtACellNoKeyFits) {
   std::mt19937 gen(20261226);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
   const char* colours[] = {"A", "B", "C", "D", "E", "F"};
@@ -301,19 +301,21 @@ TEST_F(FillingTest, RandomLevelsAlwaysFillAndLeaveNoPatternWithARandomCandyButAt
       layout.floor += "\n";
     }
     Build(layout);
-    std::set<std::pair<int, int>> caps;
+    // Only a capped cell that no key fits may stay in a pattern.
+    std::set<std::pair<int, int>> noFit;
     for (const auto& line : logs()) {
       const auto at = line.message.find("re-roll cap at (");
       int row = 0, col = 0;
-      if (at != std::string::npos && std::sscanf(line.message.c_str() + at, "re-roll cap at (%d, %d)", &row, &col) == 2)
-        caps.insert({row, col});
+      if (at == std::string::npos || std::sscanf(line.message.c_str() + at, "re-roll cap at (%d, %d)", &row, &col) != 2)
+        continue;
+      ++capped;
+      if (line.message.find("no key fits") != std::string::npos) noFit.insert({row, col});
     }
-    capped += static_cast<int>(caps.size());
     for (const auto& cells : Patterns(board(), rows, cols)) {
       bool hasRandom = false, hasCap = false;
       for (const auto& cell : cells) {
         hasRandom |= random.count(cell) > 0;
-        hasCap |= caps.count(cell) > 0;
+        hasCap |= noFit.count(cell) > 0;
       }
       EXPECT_TRUE(!hasRandom || hasCap) << "level " << level << " keeps a pattern at (" << cells.front().first << ", "
                                         << cells.front().second << "):\n"
@@ -335,6 +337,20 @@ TEST_F(FillingTest, AZeroWeightKeyIsTriedBeforeTheCapAndACellWithNoFittingKeyIsL
   Build(layout);
   EXPECT_EQ(Print("obj"), "A A A\n");
   EXPECT_TRUE(Logged("re-roll cap at (0, 2), no key fits, kept A"));
+  EXPECT_EQ(CandyManage::Instance().rerollCapHits, 1);
+}
+
+TEST_F(FillingTest, ACellThatNoKeyFitsYetTakesTheKeyWhoseLineALaterCellBreaks) {
+  // (0, 2) completes A with the preset As on its left and B with the random B and the preset B on its right;
+  // it takes B, and (0, 3) re-rolls out of the line in its turn.
+  BoardLayout layout;
+  layout.obj = "A A . . B\n";
+  layout.spawn = {{"A", 50}, {"B", 50}};
+  Inject({0, 50, 0, 0});
+  Build(layout);
+  EXPECT_EQ(Print("obj"), "A A B A B\n");
+  EXPECT_TRUE(Logged("re-roll cap at (0, 2), kept B"));
+  EXPECT_EQ(CandyManage::Instance().rerollCapHits, 0) << "the board starts with no line";
 }
 
 }  // namespace

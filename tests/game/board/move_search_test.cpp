@@ -529,6 +529,24 @@ TEST_F(MoveSearchTest, AReshuffleDealsOnlyMovableColourPiecesAndEndsWithAMoveAnd
   EXPECT_EQ(SoundCount("candy_shuffling"), 1);
 }
 
+TEST_F(MoveSearchTest, AReshuffleOfAFullBoardOfFourColoursEndsWithoutAReadyMatch) {
+  // 81 pieces along the diagonals: nearly every uniform deal of them holds a ready match.
+  std::map<std::pair<int, int>, std::string> layout;
+  for (int r = 0; r < 9; ++r)
+    for (int c = 0; c < 9; ++c) layout[{r, c}] = std::string(1, "ABCD"[(r + c) % 4]);
+  CandyGameManage& l = Start(Board(9, 9, layout));
+  ASSERT_FALSE(l.ChekRemoveCandy());
+  RunUntil(eng().clock().time() + 1.1);
+  ASSERT_TRUE(l.isGameStalemate);
+  int frames = 0;
+  while (l.stalemate && frames++ < 600) Frame();
+  EXPECT_FALSE(l.stalemate);
+  EXPECT_EQ(l.stalemateCapHits, 0);
+  for (const auto& [cell, p] : Pieces()) EXPECT_FALSE(l.IsMatch3(p)) << At({cell.first, cell.second});
+  EXPECT_TRUE(l.ChekRemoveCandy());
+  EXPECT_FALSE(l.canRemoveCandy.empty());
+}
+
 TEST_F(MoveSearchTest, AtTheDealCapAReshuffleKeepsTheFirstDealWithAMoveEvenWithAReadyMatch) {
   // Eight pieces of one colour, made so by hand between two frames: every deal has a move and a ready match,
   // so none is accepted.

@@ -725,6 +725,38 @@ TEST_F(MatchTest, TheHairballBurstsAtTheEndOfTheGrowthOfTheThirdIdleHitAndIsBack
   EXPECT_EQ(board().GetCandy(0, 0), &ball);
 }
 
+TEST_F(MatchTest, AHairballHitDuringItsOwnBurstEndsThatGrowthAfterTheBurst) {
+  // Without the level scene's effect controller no flag holds the hits of a burst back, so a hit during the
+  // ball's own burst makes it grow; the burst's end must not cut that growth short, or the ball stays in
+  // Remove and the board never rests.
+  BoardLayout layout;
+  layout.obj = "MQ\n";
+  Build(layout);
+  ASSERT_NE(GameSceneFX::Instance(), nullptr);
+  eng().Destroy(GameSceneFX::Instance()->gameObject());
+  CandyObj& ball = At(0, 0);
+  auto wave = [&] {
+    Wait(0.6);  // a growth lasts 0.5 s
+    RemoveManage::Instance().checkStrawberryLock();
+  };
+  for (int hit = 0; hit < 3; ++hit) {
+    Hit(0, 0, 2);
+    wave();
+  }
+  ASSERT_EQ(GameSceneFX::Instance(), nullptr);
+  ASSERT_EQ(ball.mqLevel, 1);  // bursting: its end comes 0.31 s after the growth's
+  Hit(0, 0, 3);
+  ASSERT_EQ(ball.mqLevel, 2);
+  Wait(0.3);  // the burst ends during this growth
+  EXPECT_EQ(Clip(ball), "fx_moqiu_02");
+  wave();
+  EXPECT_EQ(ball.state, CandyState::None);
+  EXPECT_TRUE(ball.isAddMQEnd);
+  EXPECT_EQ(Clip(ball), "fx_moqiu_02_static");
+  Hit(0, 0, 2);  // and it grows on from there
+  EXPECT_EQ(ball.mqLevel, 3);
+}
+
 TEST_F(MatchTest, AHitOnAFullPotRunsAlongTheJoinedPotsOfItsFamily) {
   BoardLayout layout;
   layout.obj = "SJ1 SJ2\nSJ5 SJ6\n";

@@ -10,7 +10,9 @@
 #include "engine/ui/UIRect.h"
 #include "game/app/HeadlessPlay.h"
 #include "game/app/WindowPresses.h"
+#include "game/board/Candy.h"
 #include "game/board/CandyChange.h"
+#include "game/board/CandyGameManage.h"
 #include "game/board/LevelManage.h"
 #include "game/framework/records/RecordManager.h"
 #include "game/framework/ui/UIManager.h"
@@ -334,6 +336,54 @@ TEST_F(LevelLossTest, AWonLevelIsNeverLostByAQuitOrAnUnboughtClose) {
   EXPECT_EQ(NormalWindows(), 0);
   EXPECT_TRUE(Lines().empty() || Lines().back().state == EMLevelState::enter);
   EXPECT_EQ(user.GetNowWinningStreak(), 1);
+}
+
+// Lost while the last move still resolves: the square it hit has fired once and shakes until the board is
+// quiet. The gate shuts, yet the cascade plays out (the second firing, the fall) and the board comes to rest
+// full; the loss takes no more swaps, not even with its windows closed.
+TEST_F(LevelLossTest, ALossWhileTheBoardResolvesLetsItPlayOutButTakesNoSwap) {
+  BoardLayout layout;
+  layout.obj =
+      "B C D B\n"
+      "C D B C\n"
+      "A A#1#4 D A\n"
+      "D B C D\n";
+  layout.level = user.GetUserSelectLevel();
+  Open(layout);
+  ASSERT_TRUE(RunTo(Point::Playable));
+  auto shaking = [&] {
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+        if (const Candy* p = board().GetCandy(r, c); p && p->state == CandyState::ShakeRemove) return true;
+    return false;
+  };
+  // (1, 3) to the left lines up three A with the square.
+  DragFrom(1, 3, {{-60, 0}});
+  Release();
+  for (int i = 0; i < 600 && !shaking(); ++i) Step();
+  ASSERT_TRUE(shaking()) << PrintBoard();
+  const int score = scene().toScore;
+  ASSERT_TRUE(scene().GameLose(EMLevelState::fail));
+  EXPECT_FALSE(loop().isInitGame);
+  ASSERT_TRUE(RunTo(Point::Still));
+  EXPECT_GT(scene().toScore, score) << "the square's second firing";
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NE(board().GetCandy(r, c), nullptr) << r << ", " << c;
+
+  UIManager::CloseAllUI(false);
+  StepFor(0.5);
+  const std::string before = LevelBot::BoardText();
+  const int moves = LevelManage::Instance().iMove;
+  ASSERT_TRUE(loop().ChekRemoveCandy());
+  ASSERT_FALSE(loop().canRemoveCandy.empty());
+  const Candy& to = *loop().canRemoveCandy[0][0];
+  const Candy& from = *loop().canRemoveCandy[0][1];
+  const engine::Vec2 a = ScreenOf(from.row, from.col), b = ScreenOf(to.row, to.col);
+  DragFrom(from.row, from.col, {{(b.x - a.x) / 2, (b.y - a.y) / 2}, {b.x - a.x, b.y - a.y}});
+  Release();
+  StepFor(1);
+  EXPECT_EQ(LevelManage::Instance().iMove, moves);
+  EXPECT_EQ(LevelBot::BoardText(), before);
 }
 
 TEST_F(LevelLossTest, BoostersBoughtInALevelCountThere) {
