@@ -252,6 +252,11 @@ def row(r, cols):
     return [(r, c) for c in cols]
 
 
+def border(w, h):
+    """The cells of a board's outer ring, which random matches reach least."""
+    return [(r, c) for r in range(h) for c in range(w) if r in (0, h - 1) or c in (0, w - 1)]
+
+
 def levels():
     L = []
 
@@ -291,9 +296,9 @@ def levels():
     j11 = cells((2, 1), (2, 4), (2, 7), (5, 1), (5, 4), (5, 7))
     L.append(Level(11, 3, None, 22, 9, 9).put(j11, "J").cover(j11, "A2"))
 
-    # 12-13: the ingredient; 13 starts it high in a tall column for the column booster.
+    # 12-13: the ingredient; 13 starts it high in a tall column for the column booster, and drops in one more.
     L.append(Level(12, 4, ("H", 2), 20, 8, 8, dci=1).put(cells((1, 2), (1, 5)), "H").drop_in_row())
-    L.append(Level(13, 4, ("H", 3), 20, 8, 9, dci=1).put(cells((0, 3)), "H").drop_in_row())
+    L.append(Level(13, 4, ("H", 2), 20, 8, 9, dci=1).put(cells((0, 3)), "H").drop_in_row())
 
     fourteen = Level(14, 2, None, 22, 9, 9)
     fourteen.block(5, 1, "I2_1").block(5, 6, "I2_1").block(3, 4, "I2_2").block(6, 4, "I2_2")
@@ -321,13 +326,12 @@ def levels():
         twenty.link(c + 1, (3, c), (5, c))
     L.append(twenty)
 
-    jam21 = cells((0, 0), (0, 6), (3, 3), (6, 0), (6, 6), (3, 0))
-    L.append(Level(21, 1, None, 25, 7, 7).under(jam21, "D"))
+    # Jam levels seed the outer ring: the edge cells are the last a match reaches.
+    L.append(Level(21, 1, None, 25, 7, 7).under(border(7, 7) + cells((3, 3)), "D"))
     L.append(Level(22, 7, ("YU2", 6), 22, 8, 8).put(cells((1, 1), (1, 6), (3, 3), (3, 4), (6, 1), (6, 6)), "YU2"))
     L.append(Level(23, 5, ("S1", 8), 22, 9, 9)
              .put(cells((2, 1), (2, 4), (2, 7), (4, 2), (4, 6), (6, 1), (6, 4), (6, 7)), "S1"))
-    L.append(Level(24, 1, None, 24, 8, 8).under(cells((0, 0), (0, 7), (7, 0), (7, 7)), "D")
-             .put(cells((3, 2), (4, 5)), "MFG2"))
+    L.append(Level(24, 1, None, 24, 8, 8).under(border(8, 8), "D").put(cells((3, 2), (4, 5)), "MFG2"))
     L.append(Level(25, 8, ("MB", 4), 20, 8, 8).put(cells((6, 3)), "MB"))
     L.append(Level(26, 11, ("CANDY_3", 30), 22, 9, 9).hole(row(4, range(9)), "W"))
 
@@ -340,8 +344,8 @@ def levels():
     L.append(t28)
     L.append(Level(29, 5, ("Y1", 6), 22, 9, 9)
              .put(cells((1, 2), (1, 6), (3, 4), (5, 1), (5, 7), (7, 3), (7, 5), (3, 0)), "Y2"))
-    L.append(Level(30, 4, ("H", 3), 24, 9, 9, dci=1).put(cells((1, 2), (1, 6)), "H").drop_in_row()
-             .cover(cells((4, 1), (4, 4), (4, 7), (6, 2), (6, 6)), "B2"))
+    L.append(Level(30, 4, ("H", 2), 24, 9, 9, dci=1).put(cells((6, 3), (6, 5)), "H").drop_in_row()
+             .cover(cells((4, 1), (4, 4), (4, 7)), "B2"))
 
     L.append(Level(31, 6, ("CM", 16), 24, 9, 9).cake(7, 1).cake(7, 6).cover(cells((4, 3), (4, 5), (5, 4)), "A1"))
     L.append(Level(32, 7, ("YU2", 8), 24, 9, 9).put(cells((2, 2), (2, 6), (5, 2), (5, 6)), "YU2"))
@@ -350,7 +354,7 @@ def levels():
     t34 = Level(34, 2, None, 22, 9, 9)
     t34.block(5, 1, "I4").block(5, 6, "I4")
     L.append(t34)
-    L.append(Level(35, 1, None, 26, 8, 8).under(cells((0, 0), (7, 7), (0, 7), (7, 0)), "D")
+    L.append(Level(35, 1, None, 26, 8, 8).under(border(8, 8) + cells((1, 1), (1, 6), (6, 1), (6, 6)), "D")
              .under(cells((3, 3), (3, 4), (4, 3), (4, 4)), "ICE1"))
     L.append(Level(36, 11, ("CANDY_2", 30), 22, 9, 9, colours=5)
              .put(row(3, (1, 3, 5, 7)), "Z1").put(row(5, (0, 2, 4, 6, 8)), "Z1"))
@@ -362,8 +366,8 @@ def levels():
     L.append(Level(39, 8, ("MB", 6), 22, 9, 9).put(cells((4, 2), (4, 6)), "MB")
              .cover(cells((2, 1), (2, 4), (2, 7), (6, 4)), "B"))
     t40 = Level(40, 2, None, 25, 9, 9, colours=5)
-    t40.block(6, 0, "I2_1").block(6, 7, "I2_1", ice="ICE2").block(2, 4, "I2_2", ice="ICE2").block(6, 3, "I4")
-    t40.cover(cells((6, 0), (6, 8), (7, 4)), "B1").cover(cells((2, 4)), "B2").cover(cells((4, 1), (4, 7)), "A1")
+    t40.block(5, 1, "I2_1").block(5, 6, "I2_1").block(2, 4, "I2_2").block(5, 3, "I4")
+    t40.cover(cells((6, 4)), "B1").cover(cells((2, 4)), "B2").cover(cells((3, 1), (3, 7)), "A1")
     L.append(t40)
 
     # 41-60: one new thing at most every second level.
@@ -371,8 +375,8 @@ def levels():
     t42 = Level(42, 2, None, 24, 9, 9)
     t42.block(5, 0, "I6_1").block(5, 6, "I6_1").block(1, 3, "I6_2")
     L.append(t42)
-    L.append(Level(43, 4, ("H", 3), 24, 9, 9, dci=2).put(cells((1, 1), (1, 7)), "H").drop_in_row())
-    L.append(Level(44, 1, None, 26, 8, 8).under(cells((0, 0), (7, 7)), "D").put(cells((3, 3), (4, 5)), "MFG1"))
+    L.append(Level(43, 4, ("H", 3), 24, 9, 9, dci=2).put(cells((1, 1), (1, 4), (1, 7)), "H").drop_in_row())
+    L.append(Level(44, 1, None, 26, 8, 8).under(border(8, 8), "D").put(cells((3, 3), (4, 5)), "MFG1"))
     L.append(Level(45, 7, ("YU2", 6), 24, 9, 9).put(cells((2, 2), (2, 6), (5, 4)), "YU1"))
 
     # 46: three sections; the lower portals take what the middle ones bring out.
@@ -397,8 +401,8 @@ def levels():
     L.append(Level(54, 5, ("C", 35), 25, 9, 9).cover(cells((2, 1), (2, 7), (5, 4), (7, 2), (7, 6)), "B3"))
     L.append(Level(55, 11, ("CANDY_4", 30), 24, 9, 9, colours=5)
              .put(row(4, (0, 2, 6, 8)), "Z2").put(row(2, (4,)), "Z1"))
-    L.append(Level(56, 1, None, 28, 9, 9).under(cells((0, 0), (0, 8), (8, 0), (8, 8)), "D")
-             .under(cells((4, 3), (4, 5)), "ICE1").cover(cells((2, 4), (6, 4)), "A1"))
+    L.append(Level(56, 1, None, 28, 9, 9).under(border(9, 9), "D").under(cells((4, 3), (4, 5)), "ICE1")
+             .cover(cells((2, 4), (6, 4)), "A1").put(cells((4, 4)), "MFG2"))
     t57 = Level(57, 2, None, 26, 9, 9)
     t57.block(5, 3, "I9")
     L.append(t57)
@@ -406,8 +410,8 @@ def levels():
     L.append(Level(59, 5, ("S1", 6), 26, 9, 9).put(cells((2, 2), (2, 6), (6, 1), (6, 4), (6, 7)), "S4")
              .put(cells((4, 4)), "S2"))
     t60 = Level(60, 2, None, 28, 9, 9, colours=5)
-    t60.block(6, 0, "I4", ice="ICE2").block(6, 7, "I4").block(2, 3, "I6_1", ice="ICE2")
-    t60.cover(cells((6, 0), (7, 8)), "B2").cover(cells((2, 4), (3, 3)), "A2").put(cells((5, 4)), "Z2")
+    t60.block(5, 1, "I4").block(5, 6, "I4").block(2, 3, "I6_1")
+    t60.cover(cells((2, 4), (3, 3)), "A1").put(cells((5, 4)), "Z2")
     L.append(t60)
     return L
 
@@ -429,9 +433,10 @@ def fixtures():
 # measured win rate is nearest the band's target), replacing the seed values above where the seed values
 # missed their band and the tuned count comes within 0.15 of it.
 TUNED_MOVES = {
-    5: 19, 8: 40, 10: 25, 12: 40, 14: 32, 15: 18, 16: 29, 18: 40, 19: 18, 20: 18, 22: 15, 23: 15, 25:
-    32, 27: 12, 28: 36, 29: 13, 31: 31, 32: 18, 33: 21, 34: 26, 36: 29, 38: 21, 39: 15, 41: 15, 42: 37,
-    46: 28, 47: 19, 48: 35, 49: 30, 50: 20, 51: 25, 52: 40, 53: 20, 54: 20, 55: 28, 57: 19, 59: 20
+    5: 19, 8: 40, 10: 25, 12: 40, 13: 37, 14: 32, 15: 18, 16: 29, 18: 40, 19: 18, 20: 18, 21: 32, 22: 15,
+    23: 15, 24: 33, 25: 32, 27: 12, 28: 36, 29: 13, 30: 34, 31: 31, 32: 18, 33: 21, 34: 26, 35: 31, 36: 29,
+    38: 21, 39: 15, 40: 36, 41: 15, 42: 37, 43: 33, 44: 31, 46: 28, 47: 19, 48: 35, 49: 30, 50: 20, 51: 25,
+    52: 40, 53: 20, 54: 20, 55: 28, 56: 32, 57: 19, 59: 20, 60: 34
 }
 
 

@@ -49,17 +49,17 @@ TEST(HeadlessPlayTest, PinnedSeedsPlayAsRecorded) {
        "target_left=1 target_total=2 specials=12 reshuffles=0 cascade_max=9 cascade_mean=1.85 reshuffle_cap=0 "
        "reroll_cap=0 frames=2676 seconds=44.600 why=out of moves"},
       {21, 2, PlayPolicy::Hint,
-       "play level=21 seed=2 policy=hint result=lose moves_made=25 moves_left=0 score=8910 stars=1 target_left=9 "
-       "target_total=43 specials=7 reshuffles=0 cascade_max=6 cascade_mean=1.80 reshuffle_cap=0 reroll_cap=0 "
-       "frames=1709 seconds=28.483 why=out of moves"},
+       "play level=21 seed=2 policy=hint result=lose moves_made=32 moves_left=0 score=15030 stars=1 target_left=2 "
+       "target_total=24 specials=11 reshuffles=0 cascade_max=6 cascade_mean=1.88 reshuffle_cap=0 reroll_cap=0 "
+       "frames=2307 seconds=38.450 why=out of moves"},
       {30, 1, PlayPolicy::Rand,
-       "play level=30 seed=1 policy=rand result=lose moves_made=24 moves_left=0 score=13080 stars=1 target_left=2 "
-       "target_total=3 specials=10 reshuffles=0 cascade_max=7 cascade_mean=2.17 reshuffle_cap=0 reroll_cap=0 "
-       "frames=1779 seconds=29.650 why=out of moves"},
+       "play level=30 seed=1 policy=rand result=win moves_made=19 moves_left=15 score=77220 stars=3 target_left=0 "
+       "target_total=2 specials=13 reshuffles=0 cascade_max=7 cascade_mean=2.47 reshuffle_cap=0 reroll_cap=0 "
+       "frames=2096 seconds=34.933 why=target complete"},
       {30, 2, PlayPolicy::Greedy,
-       "play level=30 seed=2 policy=greedy result=win moves_made=16 moves_left=8 score=77100 stars=3 target_left=0 "
-       "target_total=3 specials=32 reshuffles=0 cascade_max=11 cascade_mean=4.25 reshuffle_cap=0 reroll_cap=0 "
-       "frames=2676 seconds=44.600 why=target complete"},
+       "play level=30 seed=2 policy=greedy result=win moves_made=1 moves_left=33 score=122400 stars=3 target_left=0 "
+       "target_total=2 specials=1 reshuffles=0 cascade_max=8 cascade_mean=8.00 reshuffle_cap=0 reroll_cap=0 "
+       "frames=722 seconds=12.033 why=target complete"},
       // Recorded with the level's info guide shown first.
       {45, 4, PlayPolicy::Rand,
        "play level=45 seed=4 policy=rand result=win moves_made=13 moves_left=11 score=57750 stars=3 target_left=0 "
@@ -69,15 +69,15 @@ TEST(HeadlessPlayTest, PinnedSeedsPlayAsRecorded) {
   for (const Case& c : cases) EXPECT_EQ(Summary(PlaySetup(c.level, c.seed, c.policy)), c.summary);
 }
 
-// Level 21 (spread the jam over every cell) is lost by the first move and by random moves on seed 1; the move
+// Level 21 (spread the jam over every cell) is lost by the first move and by random moves on seed 24; the move
 // that gains most target, tried in a fork each, wins it, and the forks change nothing of the play itself.
 TEST(HeadlessPlayTest, TheGreedyPolicyPlaysForTheTargetAndItsForksLeaveThePlayAsItWas) {
   for (PlayPolicy weak : {PlayPolicy::Hint, PlayPolicy::Rand})
-    EXPECT_EQ(PlayLevelHeadless(PlaySetup(21, 1, weak)).result, PlayResult::Lose);
-  const HeadlessPlayOutcome greedy = PlayLevelHeadless(PlaySetup(21, 1, PlayPolicy::Greedy));
-  EXPECT_EQ(greedy.result, PlayResult::Win) << HeadlessPlaySummary(PlaySetup(21, 1, PlayPolicy::Greedy), greedy);
-  EXPECT_EQ(Summary(PlaySetup(21, 1, PlayPolicy::Greedy)),
-            HeadlessPlaySummary(PlaySetup(21, 1, PlayPolicy::Greedy), greedy));
+    EXPECT_EQ(PlayLevelHeadless(PlaySetup(21, 24, weak)).result, PlayResult::Lose);
+  const HeadlessPlayOutcome greedy = PlayLevelHeadless(PlaySetup(21, 24, PlayPolicy::Greedy));
+  EXPECT_EQ(greedy.result, PlayResult::Win) << HeadlessPlaySummary(PlaySetup(21, 24, PlayPolicy::Greedy), greedy);
+  EXPECT_EQ(Summary(PlaySetup(21, 24, PlayPolicy::Greedy)),
+            HeadlessPlaySummary(PlaySetup(21, 24, PlayPolicy::Greedy), greedy));
 }
 
 TEST(HeadlessPlayTest, APlayLeavesNothingToTheNext) {
