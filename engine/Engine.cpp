@@ -151,6 +151,7 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
     if (c->dead_) continue;
     if (auto clone = c->CloneComponent()) {
       clone->enabled_ = c->enabled_;
+      StartsMayWake();
       clone->perFrameCalls_ = c->perFrameCalls_;
       copy.Attach(std::move(clone));
     }
@@ -287,6 +288,8 @@ void Engine::KillComponent(Component& c) {
     Guard(&c, "OnDisable", [&] { c.OnDisable(); });
   }
   if (c.created_) Guard(&c, "OnDestroy", [&] { c.OnDestroy(); });
+  // Created and never started: its entry waits in pendingStart_.
+  if (c.created_ && !c.started_) ++deadPendingStarts_;
   c.dead_ = true;
   c.Kill();
   if (c.engineIndex_ < components_.size() && components_[c.engineIndex_] == &c) components_[c.engineIndex_] = nullptr;
@@ -389,11 +392,24 @@ void Engine::ProcessDestroys() {
   }
 }
 
+void Engine::DropDeadPendingStarts() {
+  if (deadPendingStarts_ == 0) return;
+  deadPendingStarts_ = 0;
+  size_t w = 0, parked = 0;
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    if (i == parkedStarts_) parked = w;
+    if (!pendingStart_[i]->dead_) pendingStart_[w++] = pendingStart_[i];
+  }
+  if (parkedStarts_ >= pendingStart_.size()) parked = w;
+  pendingStart_.resize(w);
+  parkedStarts_ = parked;
+}
+
 void Engine::FreeDead() {
   if (!somethingDied_) return;
   somethingDied_ = false;
   // A component destroyed before its first frame (its object was inactive) still waits for OnStart here.
-  std::erase_if(pendingStart_, [](Component* c) { return c->dead_; });
+  DropDeadPendingStarts();
   deadComponents_.clear();
   // Objects are freed together so that no destructor sees a freed parent or child.
   std::vector<std::unique_ptr<GameObject>> dead;
@@ -454,7 +470,7 @@ void Engine::DoSceneLoad(const std::string& name) {
   for (GameObject* root : RootObjects())
     if (!root->kept_) Kill(*root);
   // Pending-start entries of killed components are dropped by FreeDead; free now so memory does not pile up.
-  std::erase_if(pendingStart_, [](Component* c) { return c->dead_; });
+  DropDeadPendingStarts();
   if (!inFrame_) FreeDead();
   activeScene_ = name;
   SceneBuilder builder = it->second;
@@ -514,10 +530,15 @@ void Engine::Step(double unscaledDelta) {
   RunPhase(FramePhase::Messages);
   RunPhase(FramePhase::Input);
 
-  // First-frame calls of components created before this frame.
-  if (!pendingStart_.empty()) {
-    std::vector<Component*> starting;
-    starting.swap(pendingStart_);
+  // First-frame calls of components created before this frame, in list order; those still inactive or disabled
+  // keep their places.
+  const size_t parked = wakeEpoch_ == parkedEpoch_ ? std::min(parkedStarts_, pendingStart_.size()) : 0;
+  if (parked < pendingStart_.size()) {
+    std::vector<Component*> starting(pendingStart_.begin() + static_cast<ptrdiff_t>(parked), pendingStart_.end());
+    pendingStart_.resize(parked);
+    parkedEpoch_ = wakeEpoch_;
+    // Entries from the first one a first-frame call adds on are new to the next pass.
+    size_t firstAdded = SIZE_MAX;
     for (Component* c : starting) {
       if (c->dead_ || c->started_) continue;
       if (!c->isActiveAndEnabled()) {
@@ -525,8 +546,11 @@ void Engine::Step(double unscaledDelta) {
         continue;
       }
       c->started_ = true;
+      const size_t before = pendingStart_.size();
       Guard(c, "OnStart", [&] { c->OnStart(); });
+      if (firstAdded == SIZE_MAX && pendingStart_.size() > before) firstAdded = before;
     }
+    parkedStarts_ = std::min(firstAdded, pendingStart_.size());
   }
 
   RunPerFrame(kFixedUpdate, "OnFixedUpdate", [](Component& c) { c.OnFixedUpdate(); });

@@ -183,6 +183,9 @@ class Engine {
   // caches of what lies above an object (a canvas's root and scale) compare it.
   uint64_t hierarchyVersion() const { return hierarchyVersion_; }
   void HierarchyChanged() { ++hierarchyVersion_; }
+  // A component may have become active and enabled (an object became active in the hierarchy, a component was
+  // enabled): the first-frame calls look again at every component still waiting for its first frame.
+  void StartsMayWake() { ++wakeEpoch_; }
 
   // Catches and logs an exception of one call; `what` names the call site.
   template <class F>
@@ -198,6 +201,7 @@ class Engine {
   void RunDeferredCreates();
   void ProcessDestroys();
   void FreeDead();
+  void DropDeadPendingStarts();
   void CompactPhaseLists();
   // Kills inside `kills` leave live parents' child lists at its end, one pass per parent.
   template <class F>
@@ -228,6 +232,14 @@ class Engine {
   std::vector<Component*> phaseLists_[3];
   size_t phaseHoles_[3] = {0, 0, 0};
   std::vector<Component*> pendingStart_;
+  // The first pendingStart_ entries that the last first-frame pass found inactive or disabled, in order. While no
+  // component may have woken since (wakeEpoch_ as it was then), the next pass leaves them where they are: each
+  // would be kept in its place again. It spares the pass a walk over every pooled, hidden component.
+  size_t parkedStarts_ = 0;
+  uint64_t wakeEpoch_ = 0;
+  uint64_t parkedEpoch_ = 0;
+  // Components killed while waiting for their first frame, since their entries were last dropped.
+  size_t deadPendingStarts_ = 0;
   size_t liveComponents_ = 0;
   bool somethingDied_ = false;  // since the last FreeDead
   uint64_t hierarchyVersion_ = 0;

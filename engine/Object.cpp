@@ -134,6 +134,7 @@ void GameObject::RefreshActiveInHierarchy() {
   const bool now = activeSelf_ && (!p || p->owner_.activeInHierarchy_);
   if (now == activeInHierarchy_) return;  // the subtree below already agrees
   activeInHierarchy_ = now;
+  if (now) engine_.StartsMayWake();
   for (Transform* c : transform_.children_) c->owner_.RefreshActiveInHierarchy();
 }
 
@@ -180,6 +181,7 @@ std::string GameObject::ToString() const { return name_ + " (GameObject)"; }
 void Component::SetEnabled(bool on) {
   if (enabled_ == on || dead_) return;
   enabled_ = on;
+  if (on) engine().StartsMayWake();
   engine().HierarchyChanged();
   if (!created_) return;
   if (on && owner_->activeInHierarchy() && !enabledNotified_) {

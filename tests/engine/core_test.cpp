@@ -453,6 +453,46 @@ TEST_F(CoreTest, InstantiateCopiesTheSubtreeAndCloneableComponents) {
 
 namespace {
 
+// Components left waiting for their first frame (hidden or disabled) are started once they wake, however they
+// wake, and in the order they wait in, beside a newer one; a waiting one destroyed on the way is never started.
+TEST_F(CoreTest, WaitingComponentsStartInOrderOnceTheyWake) {
+  auto jp = NewJournal();
+  auto& holder = eng().CreateObject("holder");
+  holder.SetActive(false);
+  auto& hidden = eng().CreateObject("hidden");
+  hidden.AddComponent<Probe>(jp, "hidden");
+  auto& disabled = eng().CreateObject("disabled").AddComponent<Probe>(jp, "disabled");
+  auto& moved = eng().CreateObject("moved");
+  moved.AddComponent<Probe>(jp, "moved");
+  auto& doomed = eng().CreateObject("doomed");
+  doomed.AddComponent<Probe>(jp, "doomed");
+  hidden.SetActive(false);
+  disabled.SetEnabled(false);
+  moved.transform().SetParent(&holder.transform());
+  doomed.SetActive(false);
+  Frames(3);
+  eng().Destroy(doomed);
+  Frames(3);
+  auto starts = [&] {
+    std::vector<std::string> out;
+    for (const std::string& e : *jp)
+      if (e.ends_with(":start")) out.push_back(e);
+    return out;
+  };
+  EXPECT_TRUE(starts().empty());
+
+  eng().CreateObject("fresh").AddComponent<Probe>(jp, "fresh");
+  disabled.SetEnabled(true);
+  hidden.SetActive(true);
+  Frames(1);
+  EXPECT_EQ(starts(), (std::vector<std::string>{"hidden:start", "disabled:start", "fresh:start"}));
+  Frames(2);
+  moved.transform().SetParent(nullptr);
+  Frames(1);
+  EXPECT_EQ(starts().back(), "moved:start");
+  EXPECT_EQ(std::count(jp->begin(), jp->end(), "doomed:start"), 0);
+}
+
 TEST_F(CoreTest, ComponentDestroyedBeforeItsFirstFrameIsNeverStarted) {
   auto jp = NewJournal();
   auto& obj = eng().CreateObject("o");
