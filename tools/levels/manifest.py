@@ -126,10 +126,14 @@ def measure(plays, moves):
     wins, left, near, locks, scores = 0, [], 0, 0, []
     for f in plays:
         result = f["result"]
-        if result in ("stuck", "hang", "error") or f.get("reshuffle_cap") == "1" or f.get("reroll_cap") == "1":
+        made = int(f["moves"])
+        # A probe's target completed after more moves than the level has is a loss at its moves, stuck or not.
+        late = result == "stuck" and made > moves
+        if late:
+            result = "lose"
+        elif result in ("stuck", "hang", "error") or f.get("reshuffle_cap") == "1" or f.get("reroll_cap") == "1":
             locks += 1
             continue
-        made = int(f["moves"])
         trace = [int(t) for t in f.get("trace", "-").split(",") if t.isdigit()]
         if result == "win" and made <= moves:
             wins += 1

@@ -41,19 +41,19 @@ TEST(HeadlessPlayTest, PinnedSeedsPlayAsRecorded) {
   };
   const Case cases[] = {
       {5, 3, PlayPolicy::Rand,
-       "play level=5 seed=3 policy=rand result=win moves_made=7 moves_left=12 score=53040 stars=3 target_left=0 "
+       "play level=5 seed=3 policy=rand result=win moves_made=7 moves_left=12 score=53040 stars=2 target_left=0 "
        "target_total=22 specials=5 reshuffles=0 cascade_max=7 cascade_mean=2.29 reshuffle_cap=0 reroll_cap=0 "
        "frames=1320 seconds=22.000 why=target complete"},
       {12, 7, PlayPolicy::Rand,
-       "play level=12 seed=7 policy=rand result=lose moves_made=40 moves_left=0 score=16380 stars=1 "
+       "play level=12 seed=7 policy=rand result=lose moves_made=40 moves_left=0 score=16380 stars=0 "
        "target_left=1 target_total=2 specials=12 reshuffles=0 cascade_max=9 cascade_mean=1.85 reshuffle_cap=0 "
        "reroll_cap=0 frames=2676 seconds=44.600 why=out of moves"},
       {21, 2, PlayPolicy::Hint,
-       "play level=21 seed=2 policy=hint result=lose moves_made=32 moves_left=0 score=15030 stars=1 target_left=2 "
+       "play level=21 seed=2 policy=hint result=lose moves_made=32 moves_left=0 score=15030 stars=0 target_left=2 "
        "target_total=24 specials=11 reshuffles=0 cascade_max=6 cascade_mean=1.88 reshuffle_cap=0 reroll_cap=0 "
        "frames=2307 seconds=38.450 why=out of moves"},
       {30, 1, PlayPolicy::Rand,
-       "play level=30 seed=1 policy=rand result=win moves_made=19 moves_left=15 score=77220 stars=3 target_left=0 "
+       "play level=30 seed=1 policy=rand result=win moves_made=19 moves_left=15 score=77220 stars=1 target_left=0 "
        "target_total=2 specials=13 reshuffles=0 cascade_max=7 cascade_mean=2.47 reshuffle_cap=0 reroll_cap=0 "
        "frames=2096 seconds=34.933 why=target complete"},
       {30, 2, PlayPolicy::Greedy,
@@ -62,7 +62,7 @@ TEST(HeadlessPlayTest, PinnedSeedsPlayAsRecorded) {
        "frames=722 seconds=12.033 why=target complete"},
       // Recorded with the level's info guide shown first.
       {45, 4, PlayPolicy::Rand,
-       "play level=45 seed=4 policy=rand result=win moves_made=13 moves_left=11 score=57750 stars=3 target_left=0 "
+       "play level=45 seed=4 policy=rand result=win moves_made=13 moves_left=11 score=57750 stars=2 target_left=0 "
        "target_total=6 specials=5 reshuffles=0 cascade_max=7 cascade_mean=2.38 reshuffle_cap=0 reroll_cap=0 "
        "frames=1471 seconds=24.517 why=target complete"},
   };
