@@ -172,12 +172,24 @@ void CandyGameManage::UpdateStep() {
   if (change.isSwitch && !change.checkRemove && CheckNone(false) && CheckShake()) {
     change.isSwitch = false;
     change.checkTrigger = true;
-  } else if (change.checkTrigger && CheckNone(false) && CheckShake()) {
+  } else if (change.checkTrigger && CheckNone(false) && CheckShake() &&
+             (LevelManage::Instance().iMove != 0 || checkStalemate || !HasHoleToFill())) {
+    // The last move ends only on a board at rest: between a removal and the next fall pass every piece is idle
+    // while cells still wait to be filled, and the cascade would go on under the out-of-moves offer (and could
+    // complete the target after the loss). A fall pass in this step has started every fill it can.
     change.SelectCandy = nullptr;
     change.ChangeCandy = nullptr;
     change.checkTrigger = false;
     if (LevelManage::Instance().iMove == 0) scene->GameOver();
   }
+}
+
+bool CandyGameManage::HasHoleToFill() const {
+  const DropManage& drop = DropManage::Instance();
+  for (int r = 0; r < CandyObjArray.rows(); ++r)
+    for (int c = 0; c < CandyObjArray.cols(); ++c)
+      if (drop.isCanBeFall(r, c)) return true;
+  return false;
 }
 
 // --- board hooks ---

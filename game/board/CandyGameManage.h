@@ -20,7 +20,7 @@
 namespace engine {
 class Sequence;
 class Random;
-}
+}  // namespace engine
 
 class CandyGameManage : public GameManage {
  public:
@@ -131,6 +131,8 @@ class CandyGameManage : public GameManage {
   bool WantsUpdate() const override { return true; }
 
  private:
+  // A cell of the board that holds no piece (a removal left it for the next fall pass, or no fall reaches it).
+  bool HasHoleToFill() const;
   // Chooses the level and builds it; false when it cannot be loaded.
   bool StartLevel();
   void LeaveAfterLoadError();

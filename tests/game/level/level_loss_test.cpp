@@ -386,6 +386,28 @@ TEST_F(LevelLossTest, ALossWhileTheBoardResolvesLetsItPlayOutButTakesNoSwap) {
   EXPECT_EQ(LevelBot::BoardText(), before);
 }
 
+// The last move's end comes on a frame between a removal (its cell cleared, every piece idle) and the fall pass
+// that refills it, which runs every other frame: the offer must wait for the refill, or the cascade would go on
+// under it.
+TEST_F(LevelLossTest, TheLastMoveEndsOnlyOnceTheFallHasFilledTheBoard) {
+  Start();
+  ASSERT_TRUE(RunTo(Point::Still));
+  LevelManage::Instance().iMove = 0;
+  for (int i = 0; i < 4 && !loop().checkStalemate; ++i) Step();
+  ASSERT_TRUE(loop().checkStalemate) << "the fall pass ran in the last step, so the next one skips it";
+  const int top = board().CandyObjArray.rows() - 1;
+  Candy* taken = board().GetCandy(top, 0);
+  ASSERT_NE(taken, nullptr);
+  taken->gameObject().SetActive(false);
+  board().SetCandy(top, 0, nullptr);
+  CandyChange::Instance().checkTrigger = true;
+  Step();
+  EXPECT_EQ(UIManager::GetUI("BuyMoveWindow"), nullptr) << "opened with a cell still to fill";
+  ASSERT_TRUE(RunTo(Point::Still));
+  EXPECT_NE(board().GetCandy(top, 0), nullptr);
+  EXPECT_NE(UIManager::GetUI("BuyMoveWindow"), nullptr) << "the offer once the board is full";
+}
+
 TEST_F(LevelLossTest, BoostersBoughtInALevelCountThere) {
   Start();
   user.SetUserGold(400);
