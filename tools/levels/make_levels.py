@@ -296,8 +296,9 @@ def levels():
     j11 = cells((2, 1), (2, 4), (2, 7), (5, 1), (5, 4), (5, 7))
     L.append(Level(11, 3, None, 22, 9, 9).put(j11, "J").cover(j11, "A2"))
 
-    # 12-13: the ingredient; 13 starts it high in a tall column for the column booster, and drops in one more.
-    L.append(Level(12, 4, ("H", 2), 20, 8, 8, dci=1).put(cells((1, 2), (1, 5)), "H").drop_in_row())
+    # 12-13: the ingredient (12 collects it on the second row from the bottom); 13 starts it high in a tall
+    # column for the column booster, and drops in one more.
+    L.append(Level(12, 4, ("H", 2), 20, 8, 8, dci=2).put(cells((1, 2), (1, 5)), "H").drop_in_row())
     L.append(Level(13, 4, ("H", 2), 20, 8, 9, dci=1).put(cells((0, 3)), "H").drop_in_row())
 
     fourteen = Level(14, 2, None, 22, 9, 9)
@@ -433,7 +434,7 @@ def fixtures():
 # measured win rate is nearest the band's target), replacing the seed values above where the seed values
 # missed their band and the tuned count comes within 0.15 of it.
 TUNED_MOVES = {
-    5: 19, 7: 12, 8: 40, 10: 25, 12: 40, 13: 37, 14: 30, 15: 18, 16: 29, 17: 22, 18: 32, 19: 18, 20: 18, 21: 32, 22:
+    5: 19, 7: 12, 8: 40, 10: 25, 12: 34, 13: 37, 14: 30, 15: 18, 16: 29, 17: 22, 18: 32, 19: 18, 20: 18, 21: 32, 22:
     15, 23: 15, 24: 33, 25: 30, 27: 13, 28: 36, 29: 13, 30: 34, 31: 31, 32: 18, 33: 18, 34: 26, 35: 31, 36: 29, 37:
     22, 38: 21, 39: 17, 40: 36, 41: 15, 42: 37, 43: 33, 44: 31, 46: 26, 47: 17, 48: 35, 49: 30, 50: 22, 51: 25, 52:
     40, 53: 20, 54: 18, 55: 28, 56: 32, 57: 19, 58: 24, 59: 24, 60: 34

@@ -45,9 +45,9 @@ TEST(HeadlessPlayTest, PinnedSeedsPlayAsRecorded) {
        "target_total=22 specials=5 reshuffles=0 cascade_max=7 cascade_mean=2.29 reshuffle_cap=0 reroll_cap=0 "
        "frames=1320 seconds=22.000 why=target complete"},
       {12, 7, PlayPolicy::Rand,
-       "play level=12 seed=7 policy=rand result=lose moves_made=40 moves_left=0 score=16380 stars=0 "
-       "target_left=1 target_total=2 specials=12 reshuffles=0 cascade_max=9 cascade_mean=1.85 reshuffle_cap=0 "
-       "reroll_cap=0 frames=2676 seconds=44.600 why=out of moves"},
+       "play level=12 seed=7 policy=rand result=win moves_made=14 moves_left=20 score=81240 stars=1 "
+       "target_left=0 target_total=2 specials=7 reshuffles=0 cascade_max=4 cascade_mean=1.93 reshuffle_cap=0 "
+       "reroll_cap=0 frames=1606 seconds=26.767 why=target complete"},
       {21, 2, PlayPolicy::Hint,
        "play level=21 seed=2 policy=hint result=lose moves_made=32 moves_left=0 score=15030 stars=0 target_left=2 "
        "target_total=24 specials=11 reshuffles=0 cascade_max=6 cascade_mean=1.88 reshuffle_cap=0 reroll_cap=0 "
