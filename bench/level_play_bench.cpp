@@ -11,17 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/Engine.h"
 #include "engine/ImageCache.h"
-#include "game/app/ApplicationManager.h"
-#include "game/app/GameIdentity.h"
-#include "game/app/GameSetup.h"
 #include "game/app/HeadlessPlay.h"
-#include "game/board/CandyGameManage.h"
-#include "game/framework/records/RecordManager.h"
-#include "game/gamedata/UserData.h"
-#include "game/meta/PrivacyPolicyWindow.h"
 
 namespace {
 
@@ -43,46 +34,31 @@ struct Totals {
   int unfinished = 0;
 };
 
-// Plays one level to its result on a fresh engine with its player data in memory, as the sweep's plays run
-// (PlayLevelHeadless), adding its figures.
+// Plays one level to its result as the sweep's plays run (HeadlessLevelPlay), adding its figures.
 void PlayLevel(int level, uint32_t seed, const std::shared_ptr<engine::ImageCache>& images, Totals& totals) {
-  engine::EngineOptions o;
-  ApplyGameIdentity(o);
-  o.persistentDataPath = "/match3-bench-level-play";
-  o.memoryStorage = true;
-  o.manualWallClock = true;
-  o.randomSeed = seed;
-  o.imageCache = images;
-  {
-    engine::Engine eng(o);
-    eng.app().platform = engine::PlatformKind::Android;
-    InstallGame(eng);
-    // A later start with level - 1 levels passed; the level is loaded straight after the boot.
-    UserData::Instance().InitUserData();
-    UserData::Instance().SetUserLevel(level - 1);
-    RecordManager::SaveRecord(PrivacyPolicyWindow::kRecordTable, PrivacyPolicyWindow::kRecordKey, false);
-    eng.Boot(FirstSceneName());
-    LevelBot bot(eng, PlayPolicy::Hint, seed);
-    // Say why a run gave no figures.
-    bot.print = [](const std::string& line) {
-      if (line.starts_with("result hang") || line.starts_with("result error"))
-        std::fprintf(stderr, "%s\n", line.c_str());
-    };
-    CandyGameManage::OnLevelLoadError() = [&](const std::string& e) { bot.LoadFailed(e); };
-    eng.LoadSceneImmediate(ApplicationManager::GameScene);
-    for (int f = 0; f < kFrameCap && bot.result() == PlayResult::None; ++f) {
-      const double t0 = ThreadSeconds();
-      eng.Step(1.0 / 60.0);
-      const double us = (ThreadSeconds() - t0) * 1e6;
-      bot.AfterFrame();
-      totals.seconds += us / 1e6;
-      ++totals.frames;
-      if (bot.lastFrameMoving()) totals.movingFrameUs.push_back(us);
-    }
-    bot.Stop();
-    if (bot.result() == PlayResult::Hang || bot.result() == PlayResult::Error) ++totals.unfinished;
-    totals.moves += static_cast<int64_t>(bot.boards().size());
+  HeadlessPlaySetup setup;
+  setup.level = level;
+  setup.seed = seed;
+  setup.policy = PlayPolicy::Hint;
+  setup.frameCap = kFrameCap;
+  setup.images = images;
+  // Say why a run gave no figures.
+  setup.print = [](const std::string& line) {
+    if (line.starts_with("result hang") || line.starts_with("result error")) std::fprintf(stderr, "%s\n", line.c_str());
+  };
+  HeadlessLevelPlay play(setup);
+  while (!play.Done()) {
+    const double t0 = ThreadSeconds();
+    play.engine().Step(1.0 / 60.0);
+    const double us = (ThreadSeconds() - t0) * 1e6;
+    play.bot().AfterFrame();
+    totals.seconds += us / 1e6;
+    ++totals.frames;
+    if (play.bot().lastFrameMoving()) totals.movingFrameUs.push_back(us);
   }
+  const HeadlessPlayOutcome out = play.Finish();
+  if (out.result == PlayResult::Hang || out.result == PlayResult::Error) ++totals.unfinished;
+  totals.moves += out.movesMade;
 }
 
 void BM_PlayLevels(benchmark::State& state) {

@@ -425,7 +425,7 @@ void PrepareStart(const HeadlessPlaySetup& setup) {
 
 }  // namespace
 
-HeadlessPlayOutcome PlayLevelHeadless(const HeadlessPlaySetup& setup) {
+HeadlessLevelPlay::HeadlessLevelPlay(const HeadlessPlaySetup& setup) : frameCap_(setup.frameCap) {
   engine::EngineOptions o;
   ApplyGameIdentity(o);
   o.persistentDataPath = "/match3-headless-play";  // a name only: the storage is in memory
@@ -433,32 +433,47 @@ HeadlessPlayOutcome PlayLevelHeadless(const HeadlessPlaySetup& setup) {
   o.manualWallClock = true;
   o.randomSeed = setup.seed;
   o.imageCache = setup.images;
-  HeadlessPlayOutcome out;
-  engine::Engine eng(o);
+  eng_ = std::make_unique<engine::Engine>(o);
+  engine::Engine& eng = *eng_;
   eng.app().platform = engine::PlatformKind::Android;
   InstallGame(eng);
   if (setup.levelText) eng.assets().RegisterText("Data/Level/lv" + std::to_string(setup.level), *setup.levelText);
   PrepareStart(setup);
   eng.Boot(FirstSceneName());
-  LevelBot bot(eng, setup.policy, setup.seed);
-  bot.print = setup.print;
-  bot.skipBonus = setup.skipBonus;
-  CandyGameManage::OnLevelLoadError() = [&](const std::string& e) { bot.LoadFailed(e); };
-  const uint64_t start = eng.clock().frameCount();
-  const double startTime = eng.clock().time();
+  bot_ = std::make_unique<LevelBot>(eng, setup.policy, setup.seed);
+  bot_->print = setup.print;
+  bot_->skipBonus = setup.skipBonus;
+  CandyGameManage::OnLevelLoadError() = [bot = bot_.get()](const std::string& e) { bot->LoadFailed(e); };
+  startFrame_ = eng.clock().frameCount();
+  startTime_ = eng.clock().time();
   eng.LoadSceneImmediate(ApplicationManager::GameScene);
-  for (int64_t f = 0; f < setup.frameCap && bot.result() == PlayResult::None; ++f) {
-    eng.Step(1.0 / 60.0);
-    bot.AfterFrame();
-  }
+}
+
+// The bot goes before the engine: it holds the engine.
+HeadlessLevelPlay::~HeadlessLevelPlay() { bot_.reset(); }
+
+bool HeadlessLevelPlay::Done() const {
+  return bot_->result() != PlayResult::None ||
+         static_cast<int64_t>(eng_->clock().frameCount() - startFrame_) >= frameCap_;
+}
+
+void HeadlessLevelPlay::Step() {
+  eng_->Step(1.0 / 60.0);
+  bot_->AfterFrame();
+}
+
+HeadlessPlayOutcome HeadlessLevelPlay::Finish() {
+  LevelBot& bot = *bot_;
+  engine::Engine& eng = *eng_;
   bot.Stop();
+  HeadlessPlayOutcome out;
   out.result = bot.result();
   out.why = bot.why();
   out.movesMade = static_cast<int>(bot.boards().size());
   out.cascadeMax = bot.cascadeMax();
   out.cascadeMean = out.movesMade > 0 ? static_cast<double>(bot.cascadeSum()) / out.movesMade : 0;
-  out.frames = static_cast<int64_t>(eng.clock().frameCount() - start);
-  out.seconds = eng.clock().time() - startTime;
+  out.frames = static_cast<int64_t>(eng.clock().frameCount() - startFrame_);
+  out.seconds = eng.clock().time() - startTime_;
   if (const GameScene* scene = GameScene::Instance(); scene && out.result != PlayResult::Error) {
     out.movesLeft = LevelManage::Instance().iMove;
     out.score = scene->toScore;
@@ -474,6 +489,12 @@ HeadlessPlayOutcome PlayLevelHeadless(const HeadlessPlaySetup& setup) {
   out.rerollCap = CandyManage::Instance().rerollCapHits > 0;
   eng.Shutdown();
   return out;
+}
+
+HeadlessPlayOutcome PlayLevelHeadless(const HeadlessPlaySetup& setup) {
+  HeadlessLevelPlay play(setup);
+  while (!play.Done()) play.Step();
+  return play.Finish();
 }
 
 std::string HeadlessPlaySummary(const HeadlessPlaySetup& setup, const HeadlessPlayOutcome& o) {

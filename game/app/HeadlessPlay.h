@@ -168,6 +168,31 @@ struct HeadlessPlayOutcome {
   double seconds = 0;         // their game time
 };
 
+// A play set up and under way: the engine booted as a later start, the bot attached, the level scene loaded.
+// PlayLevelHeadless steps it to its result; a caller that watches each frame (the benchmark, the guide test)
+// steps it itself.
+class HeadlessLevelPlay {
+ public:
+  explicit HeadlessLevelPlay(const HeadlessPlaySetup& setup);
+  ~HeadlessLevelPlay();
+
+  engine::Engine& engine() { return *eng_; }
+  LevelBot& bot() { return *bot_; }
+  // The bot has a result or the setup's frame cap is spent (frames stepped here or by the caller).
+  bool Done() const;
+  // One frame of 1/60 s, then the bot's turn.
+  void Step();
+  // Ends the play (a play without a result hung) and reads its outcome; the engine is shut down.
+  HeadlessPlayOutcome Finish();
+
+ private:
+  int64_t frameCap_;
+  std::unique_ptr<engine::Engine> eng_;
+  std::unique_ptr<LevelBot> bot_;
+  uint64_t startFrame_ = 0;
+  double startTime_ = 0;
+};
+
 HeadlessPlayOutcome PlayLevelHeadless(const HeadlessPlaySetup& setup);
 
 // The outcome on one line of key=value fields, "play level=<n> seed=<s> policy=<p> result=<r> ... why=<text>"

@@ -10,19 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/Engine.h"
-#include "game/app/ApplicationManager.h"
-#include "game/app/GameIdentity.h"
-#include "game/app/GameSetup.h"
 #include "game/app/HeadlessPlay.h"
-#include "game/board/CandyGameManage.h"
-#include "game/framework/records/RecordManager.h"
-#include "game/gamedata/UserData.h"
 #include "game/level/GameGuideManage.h"
 #include "game/level/GameScene.h"
-#include "game/meta/PrivacyPolicyWindow.h"
-#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -53,31 +43,19 @@ struct Played {
   int movesAtGuideEnd = 0;
 };
 
-// Level n as a later start with n - 1 levels passed, on a fresh engine and data folder.
+// Level n as a later start with n - 1 levels passed, as the sweep's plays run (HeadlessLevelPlay).
 Played Play(int level) {
-  testsupport::TempDir data;
-  engine::EngineOptions o;
-  ApplyGameIdentity(o);
-  o.persistentDataPath = data.path().string();
-  o.manualWallClock = true;
-  o.randomSeed = 1;
   Played out;
-  engine::Engine eng(o);
-  eng.app().platform = engine::PlatformKind::Android;
-  InstallGame(eng);
-  UserData::Instance().InitUserData();
-  UserData::Instance().SetUserLevel(level - 1);
-  RecordManager::SaveRecord(PrivacyPolicyWindow::kRecordTable, PrivacyPolicyWindow::kRecordKey, false);
-  eng.Boot(FirstSceneName());
-  LevelBot bot(eng, PlayPolicy::Hint, 1);
-  bot.print = [&](const std::string& line) { out.lines.push_back(line); };
-  CandyGameManage::OnLevelLoadError() = [&](const std::string& e) { bot.LoadFailed(e); };
-  eng.LoadSceneImmediate(ApplicationManager::GameScene);
+  HeadlessPlaySetup setup;
+  setup.level = level;
+  setup.policy = PlayPolicy::Hint;
+  setup.frameCap = kFrameCap;
+  setup.print = [&](const std::string& line) { out.lines.push_back(line); };
+  HeadlessLevelPlay play(setup);
   GameGuideManage& guide = GameGuideManage::Instance();
   bool started = false;
-  for (int f = 0; f < kFrameCap && bot.result() == PlayResult::None; ++f) {
-    eng.Step(1.0 / 60.0);
-    bot.AfterFrame();
+  for (int f = 0; !play.Done(); ++f) {
+    play.Step();
     if (guide.IsGuide()) {
       started = true;
       out.steps = static_cast<int>(guide.guideList.size());
@@ -85,12 +63,11 @@ Played Play(int level) {
     } else if (started && !out.guideEnded) {
       out.guideEnded = true;
       out.frameGuideEnded = f;
-      out.movesAtGuideEnd = static_cast<int>(bot.moves().size());
+      out.movesAtGuideEnd = static_cast<int>(play.bot().moves().size());
     }
     if (const GameScene* scene = GameScene::Instance(); scene && scene->isInit) out.levelStarted = out.guideEnded;
   }
-  bot.Stop();
-  out.result = bot.result();
+  out.result = play.Finish().result;
   return out;
 }
 
