@@ -9,6 +9,8 @@
                                          fast_locks; a lock in any scenario fails the gate
     manifest.py report OUT.html          the difficulty curve (an SVG in a page) and every gate failure
     manifest.py champion                 the champion rows (DataChampionLevel) from the measured win rates
+    manifest.py redraw [N...]            another draw for those levels (default: each level whose greedy plays
+                                         fail the gate), to probe again (build/reprobe.txt)
     manifest.py stars RESULTS...         star scores from the winning scores of plays at the shipped moves
                                          (writes star_scores; then levelgen and make_levels.py write them)
 
@@ -226,6 +228,27 @@ def cmd_calibrate(args):
     return 0
 
 
+def cmd_redraw(args):
+    """Another draw of the generator for the levels named, or for each level whose gate fails on the greedy
+    policy's plays (skill matters too little there): the level's calibrated moves go with the old draw."""
+    lines = read_manifest()
+    named = [int(a) for a in args] or sorted(n for n, l in lines.items() if "greedy" in l.get("gate", "").split(","))
+    again = []
+    for n in named:
+        line = lines.get(n)
+        if n <= 60 or line is None or "seed" not in line:
+            print("level %d is not generated" % n, file=sys.stderr)
+            return 2
+        line["redraw"] = str(int(line.get("redraw", 0)) + 1)
+        line.pop("moves", None)
+        again.append(n)
+    write_manifest(lines)
+    with open(os.path.join(ROOT, "build", "reprobe.txt"), "w") as f:
+        f.write(" ".join(map(str, again)) + "\n")
+    print("%d levels redrawn, to probe again (build/reprobe.txt); run levelgen next" % len(again))
+    return 0
+
+
 def shrink_steps(plays, goal):
     """Steps of a fifth less work that bring the moves the goal's share of seeds needs down to about 30:
     from that share's moves when the probe saw it, else from how far short the probe fell."""
@@ -439,7 +462,7 @@ def ranges(ns):
 
 def main(argv):
     commands = {"probe": cmd_probe, "calibrate": cmd_calibrate, "merge": cmd_merge, "report": cmd_report,
-                "champion": cmd_champion, "stars": cmd_stars}
+                "champion": cmd_champion, "stars": cmd_stars, "redraw": cmd_redraw}
     if len(argv) < 2 or argv[1] not in commands:
         print(__doc__)
         return 2
