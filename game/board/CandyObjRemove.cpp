@@ -513,6 +513,9 @@ void CandyObj::MQAddLevelEnd(engine::SkeletonPlay* /*trackEntry*/) {
     case 4:
       if (skeleton) skeleton->Play("fx_moqiu_03_static", true);
       mqLevel = 1;
+      // A hit lost during this growth set the piece back to None; the burst is still this growth's, and only
+      // its end lowers the burst flag that holds every hairball's hits back.
+      state = CandyState::Remove;
       SkillManage::Instance().UseSkill(*this, SkillType::Skill_MQ, iByCandyType);
       break;
     case 3:

@@ -725,6 +725,35 @@ TEST_F(MatchTest, TheHairballBurstsAtTheEndOfTheGrowthOfTheThirdIdleHitAndIsBack
   EXPECT_EQ(board().GetCandy(0, 0), &ball);
 }
 
+TEST_F(MatchTest, AHitLostDuringTheLastGrowthStillLetsTheBallBurstAndFreesTheOtherHairballs) {
+  eng().CreateObject("GameSceneFX").AddComponent<GameSceneFX>();
+  GameSceneFX& fx = *GameSceneFX::Instance();
+  BoardLayout layout;
+  layout.obj = "MQ MQ\n";
+  Build(layout);
+  CandyObj& ball = At(0, 0);
+  auto wave = [&] {
+    Wait(0.6);  // a growth lasts 0.5 s
+    RemoveManage::Instance().checkStrawberryLock();
+  };
+  for (int hit = 0; hit < 2; ++hit) {
+    Hit(0, 0, 2);
+    wave();
+  }
+  ASSERT_EQ(ball.mqLevel, 3);
+  Hit(0, 0, 2);
+  ASSERT_TRUE(fx.isUsingMQ);
+  Wait(0.2);
+  Hit(0, 0, 3);  // during the last growth: lost
+  EXPECT_EQ(ball.mqLevel, 4);
+  wave();
+  Wait(0.35);  // the burst ends 0.31 s after the growth
+  EXPECT_EQ(ball.mqLevel, 1);
+  EXPECT_FALSE(fx.isUsingMQ);
+  Hit(0, 1, 2);  // the other hairball takes hits again
+  EXPECT_EQ(At(0, 1).mqLevel, 2);
+}
+
 TEST_F(MatchTest, AHairballHitDuringItsOwnBurstEndsThatGrowthAfterTheBurst) {
   // Without the level scene's effect controller no flag holds the hits of a burst back, so a hit during the
   // ball's own burst makes it grow; the burst's end must not cut that growth short, or the ball stays in
