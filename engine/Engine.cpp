@@ -13,9 +13,13 @@
 
 namespace engine {
 
-namespace {
+namespace detail {
 // Per thread: engines on different threads (a bot, a level generator) each see their own.
-thread_local Engine* t_current = nullptr;
+constinit thread_local Engine* t_current = nullptr;
+}  // namespace detail
+
+namespace {
+using detail::t_current;
 
 // A thread that made no engine (a worker that logs) sees the engine made last, on any thread, still alive.
 struct LiveEngines {
@@ -27,8 +31,7 @@ LiveEngines& Live() {
   return live;
 }
 
-Engine* CurrentOfThisThread() {
-  if (t_current) return t_current;
+Engine* LastLiveEngine() {
   LiveEngines& live = Live();
   std::lock_guard lock(live.mutex);
   return live.list.empty() ? nullptr : live.list.back();
@@ -37,13 +40,15 @@ Engine* CurrentOfThisThread() {
 enum PerFrame { kFixedUpdate, kUpdate, kLateUpdate };
 }  // namespace
 
-Engine& Current() {
-  Engine* e = CurrentOfThisThread();
+namespace detail {
+Engine& CurrentOfOtherThread() {
+  Engine* e = LastLiveEngine();
   if (!e) throw std::logic_error("no engine is running");
   return *e;
 }
 
-bool HasCurrent() { return CurrentOfThisThread() != nullptr; }
+bool HasOtherThreadEngine() { return LastLiveEngine() != nullptr; }
+}  // namespace detail
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   static std::atomic<uint64_t> nextId{1};
@@ -302,7 +307,7 @@ void Engine::KillComponent(Component& c) {
   }
   --liveComponents_;
   somethingDied_ = true;
-  HierarchyChanged();
+  if (c.canvasLink_) HierarchyChanged();
   if (c.owner_ && c.owner_->IsAlive() && !c.owner_->dying_) {
     // Keep the memory until the end of the frame: the component may be running right now.
     auto& list = c.owner_->components_;

@@ -179,8 +179,10 @@ class Engine {
   void RegisterComponent(Component& c);
   void NotifyActiveChanged(GameObject& root, bool nowActive);
   uint64_t frameIndex() const { return clock_.frameCount(); }
-  // Changes with every parent change, component added, removed, enabled or disabled, and object destroyed:
-  // caches of what lies above an object (a canvas's root and scale) compare it.
+  // Changes with every object destroyed, parent change of a subtree that holds a canvas or canvas scaler, and
+  // canvas or canvas scaler added, removed, enabled or disabled: caches of what lies above a canvas (its parent
+  // canvas, root and scale) compare it. Other changes leave it alone: pieces are pooled, reparented, enabled
+  // and disabled every busy frame, and each bump would send every canvas up its parents again.
   uint64_t hierarchyVersion() const { return hierarchyVersion_; }
   void HierarchyChanged() { ++hierarchyVersion_; }
   // A component may have become active and enabled (an object became active in the hierarchy, a component was

@@ -57,7 +57,8 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   owner_.RefreshActiveInHierarchy();
-  owner_.engine().HierarchyChanged();
+  // Only a canvas inside the moved subtree gets other ancestors; pooled pieces move without any.
+  if (owner_.SubtreeHasCanvasLink()) owner_.engine().HierarchyChanged();
   if (keepWorld) {
     SetPosition(worldPos);
     SetRotationZ(worldRot);
@@ -160,7 +161,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> c) {
   ref.owner_ = this;
   components_.push_back(std::move(c));
   engine_.RegisterComponent(ref);
-  engine_.HierarchyChanged();
+  if (ref.canvasLink_) engine_.HierarchyChanged();
   if (activeInHierarchy()) engine_.CreateComponentNow(ref);
   return ref;
 }
@@ -168,6 +169,14 @@ Component& GameObject::Attach(std::unique_ptr<Component> c) {
 void GameObject::RemoveComponent(Component& c) {
   if (&c.gameObject() != this || c.dead_) return;
   engine_.KillComponent(c);
+}
+
+bool GameObject::SubtreeHasCanvasLink() const {
+  for (const auto& c : components_)
+    if (c->canvasLink_) return true;
+  for (const Transform* child : transform_.children_)
+    if (child->owner_.SubtreeHasCanvasLink()) return true;
+  return false;
 }
 
 void GameObject::RemoveDeadComponents() {
@@ -182,7 +191,7 @@ void Component::SetEnabled(bool on) {
   if (enabled_ == on || dead_) return;
   enabled_ = on;
   if (on) engine().StartsMayWake();
-  engine().HierarchyChanged();
+  if (canvasLink_) engine().HierarchyChanged();
   if (!created_) return;
   if (on && owner_->activeInHierarchy() && !enabledNotified_) {
     enabledNotified_ = true;

@@ -220,6 +220,7 @@ class GameObject final : public Object {
   void PropagateActive(bool wasActive);
   void RefreshActiveInHierarchy();
   void RemoveDeadComponents();
+  bool SubtreeHasCanvasLink() const;
 
   Engine& engine_;
   std::string name_;
@@ -274,6 +275,11 @@ class Component : public Object {
   // A copy for Engine::Instantiate(const GameObject&); components that return null are not copied.
   virtual std::unique_ptr<Component> CloneComponent() const { return nullptr; }
 
+ protected:
+  // For canvases and canvas scalers: adding, removing, enabling or disabling one moves the engine's
+  // hierarchy version (which canvas lies above which is cached against it).
+  void MarkCanvasLink() { canvasLink_ = true; }
+
  private:
   friend class GameObject;
   friend class Engine;
@@ -287,6 +293,7 @@ class Component : public Object {
   bool enabledNotified_ = false;  // OnEnable sent and not yet matched by OnDisable
   bool dead_ = false;
   bool createQueued_ = false;  // waiting for a template's builder to finish
+  bool canvasLink_ = false;
   size_t phaseIndex_[3] = {0, 0, 0};
   size_t engineIndex_ = 0;
 };

@@ -28,6 +28,7 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 class Canvas : public Component {
  public:
+  Canvas() { MarkCanvasLink(); }
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   Handle<Camera> worldCamera;  // camera canvases: the camera they fill; world canvases: the event camera
   float planeDistance = 100;
@@ -84,6 +85,7 @@ class Canvas : public Component {
 
 class CanvasScaler : public Component {
  public:
+  CanvasScaler() { MarkCanvasLink(); }
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
   enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 

@@ -182,6 +182,32 @@ TEST_F(UiTest, TheCanvasScaleFollowsTheScalerAndTheHierarchy) {
   EXPECT_FLOAT_EQ(inner.scaleFactor(), 1);
 }
 
+// Which canvas lies above is cached; a canvas added to, or removed from, an object between two canvases
+// changes it, and so does moving an object without a canvas that holds one further down.
+TEST_F(UiTest, ACanvasAddedBetweenTwoCanvasesOrAMovedAncestorChangesTheParentCanvas) {
+  Canvas& outer = MakeCanvas("outer", 3);
+  GameObject& mid = eng().CreateObject("mid", &outer.transform());
+  Canvas& inner = MakeCanvas("inner");
+  inner.transform().SetParent(&mid.transform());
+  Frames(1);
+  EXPECT_EQ(&inner.sortingCanvas(), &outer);
+  Canvas& between = mid.AddComponent<Canvas>();
+  between.overrideSorting = true;
+  between.sortingOrder = 7;
+  EXPECT_EQ(&inner.sortingCanvas(), &between);
+  EXPECT_EQ(inner.effectiveSortingOrder(), 7);
+  EXPECT_EQ(&inner.rootCanvas(), &outer);
+  mid.RemoveComponent(between);
+  EXPECT_EQ(&inner.sortingCanvas(), &outer);
+  EXPECT_EQ(inner.effectiveSortingOrder(), 3);
+  Canvas& other = MakeCanvas("other", 5);
+  GameObject& wrapper = eng().CreateObject("wrapper", &outer.transform());
+  mid.transform().SetParent(&wrapper.transform());
+  wrapper.transform().SetParent(&other.transform());  // inner is two levels below the moved object
+  EXPECT_EQ(&inner.rootCanvas(), &other);
+  EXPECT_EQ(inner.effectiveSortingOrder(), 5);
+}
+
 TEST_F(UiTest, RectLayoutKeepsAnchoredPositionsWhenTheParentResizes) {
   GameObject& parent = eng().CreateObject("parent");
   UIRect& p = RectOf(parent);
