@@ -296,6 +296,7 @@ void Engine::KillComponent(Component& c) {
   // Created and never started: its entry waits in pendingStart_.
   if (c.created_ && !c.started_) ++deadPendingStarts_;
   c.dead_ = true;
+  if (c.owner_) c.owner_->ForgetFound();
   c.Kill();
   if (c.engineIndex_ < components_.size() && components_[c.engineIndex_] == &c) components_[c.engineIndex_] = nullptr;
   for (int p = 0; p < 3; ++p) {

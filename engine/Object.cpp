@@ -160,6 +160,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.owner_ = this;
   components_.push_back(std::move(c));
+  ForgetFound();
   engine_.RegisterComponent(ref);
   if (ref.canvasLink_) engine_.HierarchyChanged();
   if (activeInHierarchy()) engine_.CreateComponentNow(ref);
@@ -180,6 +181,7 @@ bool GameObject::SubtreeHasCanvasLink() const {
 }
 
 void GameObject::RemoveDeadComponents() {
+  ForgetFound();
   std::erase_if(components_, [](const std::unique_ptr<Component>& c) { return c->dead_; });
 }
 

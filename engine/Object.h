@@ -222,10 +222,23 @@ class GameObject final : public Object {
   void RemoveDeadComponents();
   bool SubtreeHasCanvasLink() const;
 
+  // GetComponent<T>'s last answers by type (null included), dropped whenever the list of live components
+  // changes: UI layout and the board ask the same objects for the same types many times a frame.
+  struct Found {
+    const void* type = nullptr;
+    void* hit = nullptr;
+  };
+  static constexpr size_t kFound = 4;
+  void ForgetFound() const {
+    for (Found& f : found_) f = {};
+  }
+
   Engine& engine_;
   std::string name_;
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;
+  mutable Found found_[kFound];
+  mutable uint8_t foundNext_ = 0;
   bool kept_ = false;
   bool destroyPending_ = false;
   bool dying_ = false;
@@ -339,12 +352,29 @@ T& GameObject::AddComponent(Args&&... args) {
   return ref;
 }
 
+namespace detail {
+// One address per type: the key of GameObject's lookup cache.
+template <class T>
+struct TypeKey {
+  static constexpr char key = 0;
+};
+}  // namespace detail
+
 template <class T>
 T* GameObject::GetComponent() const {
+  const void* type = &detail::TypeKey<T>::key;
+  for (const Found& f : found_)
+    if (f.type == type) return static_cast<T*>(f.hit);
+  T* hit = nullptr;
   for (auto& c : components_)
     if (!c->dead_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-  return nullptr;
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        hit = t;
+        break;
+      }
+  found_[foundNext_] = {type, const_cast<void*>(static_cast<const void*>(hit))};
+  foundNext_ = static_cast<uint8_t>((foundNext_ + 1) % kFound);
+  return hit;
 }
 
 template <class T>

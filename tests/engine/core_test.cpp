@@ -203,6 +203,40 @@ TEST_F(CoreTest, TransformWorldAndLocal) {
   EXPECT_EQ(root.transform().GetChild(0), &other.transform());
 }
 
+// An object remembers its last lookups by type: every answer must follow the components added and removed
+// since, base classes and interfaces included.
+TEST_F(CoreTest, GetComponentFollowsComponentsAddedAndRemoved) {
+  struct Base : Component {};
+  struct Derived : Base {};
+  struct Interface {
+    virtual ~Interface() = default;
+  };
+  struct WithInterface : Component, Interface {};
+  auto& obj = eng().CreateObject("o");
+  EXPECT_EQ(obj.GetComponent<Base>(), nullptr);
+  EXPECT_EQ(obj.GetComponent<Interface>(), nullptr);
+  auto& d = obj.AddComponent<Derived>();
+  EXPECT_EQ(obj.GetComponent<Base>(), &d);
+  auto& b = obj.AddComponent<Base>();
+  auto& w = obj.AddComponent<WithInterface>();
+  EXPECT_EQ(obj.GetComponent<Base>(), &d);  // the first one in order
+  EXPECT_EQ(obj.GetComponent<Interface>(), static_cast<Interface*>(&w));
+  EXPECT_EQ(obj.GetComponent<Derived>(), &d);
+  EXPECT_EQ(obj.GetComponent<Counter>(), nullptr);
+  EXPECT_EQ(obj.GetComponent<Thrower>(), nullptr);  // more types than it remembers
+  obj.RemoveComponent(d);
+  EXPECT_EQ(obj.GetComponent<Base>(), &b);
+  EXPECT_EQ(obj.GetComponent<Derived>(), nullptr);
+  obj.RemoveComponent(b);
+  EXPECT_EQ(obj.GetComponent<Base>(), nullptr);
+  auto& c = obj.AddComponent<Counter>();
+  EXPECT_EQ(obj.GetComponent<Counter>(), &c);
+  EXPECT_EQ(obj.GetComponent<const WithInterface>(), &w);
+  eng().Destroy(w);
+  Frames(1);
+  EXPECT_EQ(obj.GetComponent<Interface>(), nullptr);
+}
+
 TEST_F(CoreTest, RemoveComponentKeepsObject) {
   auto jp = NewJournal();
   auto& j = *jp;
