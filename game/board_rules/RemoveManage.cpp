@@ -300,9 +300,15 @@ void RemoveManage::checkStrawberryLock() {
   TraceNeighbourCall("RemoveManage::checkStrawberryLock");
   GameManage* board = GameManage::Instance();
   if (!board) return;
-  bool settled = true;
-  EachCandy(*board, [&](Candy& c) {
-    settled = settled && (c.state == CandyState::None || c.state == CandyState::ShakeRemove);
-  });
-  if (settled) EachCandy(*board, [](Candy& c) { c.bStrawberryLock = false; });
+  // Stops at the first piece still busy; the pieces seen are kept for the second pass (a grid read checks two
+  // handles and a recycle count).
+  std::vector<Candy*> seen;
+  seen.reserve(static_cast<size_t>(board->CandyObjArray.rows()) * static_cast<size_t>(board->CandyObjArray.cols()));
+  for (int r = 0; r < board->CandyObjArray.rows(); ++r)
+    for (int c = 0; c < board->CandyObjArray.cols(); ++c)
+      if (Candy* candy = board->GetCandy(r, c)) {
+        if (candy->state != CandyState::None && candy->state != CandyState::ShakeRemove) return;
+        seen.push_back(candy);
+      }
+  for (Candy* candy : seen) candy->bStrawberryLock = false;
 }
