@@ -91,6 +91,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
 Engine::~Engine() {
   Shutdown();
   systemsClosing_ = true;
+  callSystems_.clear();
   systems_.clear();
   std::lock_guard lock(Live().mutex);
   std::erase(Live().list, this);
@@ -283,7 +284,7 @@ void Engine::NotifyActiveChanged(GameObject& root, bool nowActive) {
     for (Transform* child : o->transform().children())
       if (child->gameObject().activeSelf()) stack.push_back(&child->gameObject());
   }
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnObjectActiveChanged(root, nowActive);
+  for (size_t i = 0; i < callSystems_.size(); ++i) callSystems_[i]->OnObjectActiveChanged(root, nowActive);
 }
 
 void Engine::KillComponent(Component& c) {
@@ -326,7 +327,7 @@ void Engine::Kill(GameObject& obj) {
   obj.dying_ = true;
   somethingDied_ = true;
   HierarchyChanged();
-  for (auto& sys : systems_) sys.second->OnObjectDestroyed(obj);
+  for (size_t i = 0; i < callSystems_.size(); ++i) callSystems_[i]->OnObjectDestroyed(obj);
   std::vector<Component*> comps;
   for (auto& c : obj.components_) comps.push_back(c.get());
   for (Component* c : comps) KillComponent(*c);
@@ -472,7 +473,7 @@ void Engine::DoSceneLoad(const std::string& name) {
     logger_.Write(LogKind::Error, "Scene '" + name + "' couldn't be loaded because it has not been registered");
     return;
   }
-  for (auto& sys : systems_) sys.second->OnSceneUnload();
+  for (size_t i = 0; i < callSystems_.size(); ++i) callSystems_[i]->OnSceneUnload();
   for (GameObject* root : RootObjects())
     if (!root->kept_) Kill(*root);
   // Pending-start entries of killed components are dropped by FreeDead; free now so memory does not pile up.
@@ -518,8 +519,8 @@ void Engine::Boot(const std::string& firstScene) {
 // --- frames ---
 
 void Engine::RunPhase(FramePhase p) {
-  for (size_t i = 0; i < systems_.size(); ++i) {
-    EngineSystem* sys = systems_[i].second.get();
+  for (size_t i = 0; i < callSystems_.size(); ++i) {
+    EngineSystem* sys = callSystems_[i];
     try {
       sys->OnPhase(p);
     } catch (const std::exception& e) {

@@ -55,6 +55,15 @@ class EngineSystem {
   virtual void OnSceneUnload() {}
   // Called after `root` (and the subtree under it) became active or inactive in the hierarchy.
   virtual void OnObjectActiveChanged(GameObject& /*root*/, bool /*nowActive*/) {}
+
+ protected:
+  // For a system that only holds state and overrides none of the calls above: the engine leaves it out of
+  // the frame phases and the object and scene notices (the game's engine-locals are a hundred such systems).
+  void MarkStateOnly() { stateOnly_ = true; }
+
+ private:
+  friend class Engine;
+  bool stateOnly_ = false;
 };
 
 struct EngineOptions {
@@ -270,7 +279,8 @@ class Engine {
   bool shutDown_ = false;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
-  bool systemsClosing_ = false;  // the systems are being destroyed: System() searches the list
+  std::vector<EngineSystem*> callSystems_;  // those of systems_ not marked state-only, in the same order
+  bool systemsClosing_ = false;             // the systems are being destroyed: System() searches the list
 };
 
 // --- templates ---
@@ -293,6 +303,7 @@ T& Engine::System() {
   auto sys = std::make_unique<T>(*this);
   T& ref = *sys;
   systems_.emplace_back(std::type_index(typeid(T)), std::move(sys));
+  if (!static_cast<const EngineSystem&>(ref).stateOnly_) callSystems_.push_back(&ref);
   if (!systemsClosing_) cache = {id_, &ref};
   return ref;
 }

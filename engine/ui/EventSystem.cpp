@@ -57,7 +57,9 @@ PointerEventData& EventSystem::PointerFor(int id) {
 std::vector<EventSystem::Candidate> EventSystem::CollectCandidates() const {
   std::vector<Candidate> out;
   int depth = 0;
-  for (Canvas* root : engine().System<UISystem>().Canvases()) {
+  std::vector<Canvas*> roots = std::move(roots_);
+  engine().System<UISystem>().Canvases(roots);
+  for (Canvas* root : roots) {
     if (!root->isRootCanvas() || !root->isActiveAndEnabled()) continue;
     const bool overlay = root->isScreenSpaceOverlay();
     Handle<Camera> cam(root->eventCamera());
@@ -86,6 +88,7 @@ std::vector<EventSystem::Candidate> EventSystem::CollectCandidates() const {
       for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back({&(*k)->gameObject(), nearest});
     }
   }
+  roots_ = std::move(roots);
   return out;
 }
 

@@ -32,6 +32,7 @@
 
 namespace engine {
 
+class Canvas;
 class Graphic;
 class PointerHitTester;
 
@@ -184,6 +185,8 @@ class EventSystem : public Component {
     int layer, order, depth;
   };
   std::vector<Candidate> CollectCandidates() const;
+  // CollectCandidates' list of canvases, kept between calls (several a frame); taken out while in use.
+  mutable std::vector<Canvas*> roots_;
   HitResult FirstHit(const std::vector<Candidate>& cands, Vec2 screen) const;
   std::vector<HitResult> Hits(const std::vector<Candidate>& cands, Vec2 screen) const;
   PointerEventData& PointerFor(int id);

@@ -37,14 +37,22 @@ void UISystem::RemoveCanvas(Canvas& c) {
 
 std::vector<Canvas*> UISystem::Canvases() const {
   std::vector<Canvas*> out;
+  Canvases(out);
+  return out;
+}
+
+void UISystem::Canvases(std::vector<Canvas*>& out) const {
+  out.clear();
   for (auto& h : canvases_)
     if (Canvas* c = h.get(); c && c->isActiveAndEnabled()) out.push_back(c);
-  return out;
 }
 
 void UISystem::RefreshCanvases() {
   std::erase_if(canvases_, [](const Handle<Canvas>& x) { return !x; });
-  for (Canvas* c : Canvases()) engine_.Guard(c, "Canvas refresh", [&] { c->Refresh(); });
+  std::vector<Canvas*> list = std::move(refreshList_);
+  Canvases(list);
+  for (Canvas* c : list) engine_.Guard(c, "Canvas refresh", [&] { c->Refresh(); });
+  refreshList_ = std::move(list);
 }
 
 void UISystem::AddEventSystem(EventSystem& es) {

@@ -24,6 +24,8 @@ class UISystem : public EngineSystem {
   void RemoveCanvas(Canvas& c);
   // Live, enabled canvases in the order they were enabled.
   std::vector<Canvas*> Canvases() const;
+  // The same into `out` (cleared first): callers that ask every frame keep their vector.
+  void Canvases(std::vector<Canvas*>& out) const;
   void RefreshCanvases();
 
   void AddEventSystem(EventSystem& es);
@@ -39,6 +41,7 @@ class UISystem : public EngineSystem {
   std::vector<Handle<Canvas>> canvases_;
   std::vector<Handle<EventSystem>> eventSystems_;
   std::vector<Handle<Graphic>> dirty_;
+  std::vector<Canvas*> refreshList_;  // kept between refreshes; taken out while a refresh walks it
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -96,8 +97,22 @@ void FloorObj::ShowChuanSongMen() {
   engine().Destroy(Mouth(transform(), path), 0.8);
 }
 
+namespace {
+// Floor keys are a few characters: compared in line rather than through a library call, several million
+// times a level.
+bool SameKey(const std::string& a, const std::string& b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  for (size_t i = 0; i < n; ++i)
+    if (x[i] != y[i]) return false;
+  return true;
+}
+}  // namespace
+
 bool FloorObj::Flag(GameFloorType column) const {
-  if (flagsKey_ != key) {
+  if (!SameKey(flagsKey_, key)) {
     flagsKey_ = key;
     flagsKnown_ = flags_ = 0;
   }

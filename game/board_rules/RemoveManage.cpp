@@ -1,6 +1,7 @@
 #include "game/board_rules/RemoveManage.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "game/board/Candy.h"
 #include "game/board/CandyChange.h"
@@ -22,13 +23,39 @@ void EachCandy(GameManage& board, F&& f) {
       if (Candy* candy = board.GetCandy(r, c)) f(*candy);
 }
 
+// The piece layer, read once for a scan that asks each cell several times: a grid read checks two handles
+// and a recycle count. The floor layer is asked only for the few cells a run reaches.
+class CellSnapshot {
+ public:
+  explicit CellSnapshot(const GameManage& board)
+      : board_(board),
+        rows_(board.CandyObjArray.rows()),
+        cols_(board.CandyObjArray.cols()),
+        cells_(static_cast<size_t>(rows_) * static_cast<size_t>(cols_)) {
+    for (int r = 0; r < rows_; ++r)
+      for (int c = 0; c < cols_; ++c) cells_[Index(r, c)] = board.GetCandy(r, c);
+  }
+  // As GameManage::GetCandy: null outside the board.
+  Candy* candy(int r, int c) const { return Inside(r, c) ? cells_[Index(r, c)] : nullptr; }
+  bool floor(int r, int c) const { return board_.GetFloor(r, c) != nullptr; }
+
+ private:
+  bool Inside(int r, int c) const { return r >= 0 && c >= 0 && r < rows_ && c < cols_; }
+  size_t Index(int r, int c) const {
+    return static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c);
+  }
+  const GameManage& board_;
+  int rows_, cols_;
+  std::vector<Candy*> cells_;
+};
+
 // Pieces after `x` in one direction that a line through it would take in, as Candy::Run counts them; at most 2.
 // `loose` leaves out the costlier may-match test: a count at least as high, for a first sieve.
-int RunOf(GameManage& board, const Candy& x, int dr, int dc, bool loose) {
+int RunOf(const CellSnapshot& cells, const Candy& x, int dr, int dc, bool loose) {
   int n = 0;
   for (int r = x.row + dr, c = x.col + dc; n < 2; r += dr, c += dc, ++n) {
-    Candy* o = board.CandyObjArray.Get(r, c);
-    if (!o || o->candyType != x.candyType || !o->GetIsNone() || !board.FloorObjArray.Get(r, c) ||
+    Candy* o = cells.candy(r, c);
+    if (!o || o->candyType != x.candyType || !o->GetIsNone() || !cells.floor(r, c) ||
         (!loose && !o->isCanMatchRemove()))
       break;
   }
@@ -41,14 +68,15 @@ int RunOf(GameManage& board, const Candy& x, int dr, int dc, bool loose) {
 // line of three or at the corner of a 2x2 square. Without one, every group's check ends with fewer than three
 // pieces listed and changes nothing, so the scan is skipped: a board at rest is scanned this way every frame.
 bool RemoveManage::AnyMatchToCheck(GameManage& board) {
+  const CellSnapshot cells(board);
   for (int r = 0; r < board.CandyObjArray.rows(); ++r)
     for (int c = 0; c < board.CandyObjArray.cols(); ++c) {
-      Candy* x = board.CandyObjArray.Get(r, c);
+      Candy* x = cells.candy(r, c);
       if (!x || !x->GetIsNone() || x->candyType > 5) continue;
       // First by type and state alone, then as the scan would count.
       for (bool loose : {true, false}) {
-        const int across = RunOf(board, *x, 0, -1, loose) + RunOf(board, *x, 0, 1, loose);
-        const int down = RunOf(board, *x, 1, 0, loose) + RunOf(board, *x, -1, 0, loose);
+        const int across = RunOf(cells, *x, 0, -1, loose) + RunOf(cells, *x, 0, 1, loose);
+        const int down = RunOf(cells, *x, 1, 0, loose) + RunOf(cells, *x, -1, 0, loose);
         if (!(across >= 2 || down >= 2 || (across >= 1 && down >= 1))) break;
         if (!loose && x->isCanMatchRemove() && (across >= 2 || down >= 2 || CheckF(*x))) return true;
       }
@@ -272,9 +300,15 @@ void RemoveManage::checkStrawberryLock() {
   TraceNeighbourCall("RemoveManage::checkStrawberryLock");
   GameManage* board = GameManage::Instance();
   if (!board) return;
-  bool settled = true;
-  EachCandy(*board, [&](Candy& c) {
-    settled = settled && (c.state == CandyState::None || c.state == CandyState::ShakeRemove);
-  });
-  if (settled) EachCandy(*board, [](Candy& c) { c.bStrawberryLock = false; });
+  // Stops at the first piece still busy; the pieces seen are kept for the second pass (a grid read checks two
+  // handles and a recycle count).
+  std::vector<Candy*> seen;
+  seen.reserve(static_cast<size_t>(board->CandyObjArray.rows()) * static_cast<size_t>(board->CandyObjArray.cols()));
+  for (int r = 0; r < board->CandyObjArray.rows(); ++r)
+    for (int c = 0; c < board->CandyObjArray.cols(); ++c)
+      if (Candy* candy = board->GetCandy(r, c)) {
+        if (candy->state != CandyState::None && candy->state != CandyState::ShakeRemove) return;
+        seen.push_back(candy);
+      }
+  for (Candy* candy : seen) candy->bStrawberryLock = false;
 }

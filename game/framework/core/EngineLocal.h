@@ -19,7 +19,7 @@ namespace detail {
 template <class T>
 class EngineLocalSlot final : public engine::EngineSystem {
  public:
-  explicit EngineLocalSlot(engine::Engine&) {}
+  explicit EngineLocalSlot(engine::Engine&) { MarkStateOnly(); }
 
   T value{};
   // The slot this thread found last, with its engine's id (never reused, unlike an address): spares the
