@@ -449,9 +449,6 @@ HeadlessLevelPlay::HeadlessLevelPlay(const HeadlessPlaySetup& setup) : frameCap_
   eng.LoadSceneImmediate(ApplicationManager::GameScene);
 }
 
-// The bot goes before the engine: it holds the engine.
-HeadlessLevelPlay::~HeadlessLevelPlay() { bot_.reset(); }
-
 bool HeadlessLevelPlay::Done() const {
   return bot_->result() != PlayResult::None ||
          static_cast<int64_t>(eng_->clock().frameCount() - startFrame_) >= frameCap_;

@@ -174,7 +174,6 @@ struct HeadlessPlayOutcome {
 class HeadlessLevelPlay {
  public:
   explicit HeadlessLevelPlay(const HeadlessPlaySetup& setup);
-  ~HeadlessLevelPlay();
 
   engine::Engine& engine() { return *eng_; }
   LevelBot& bot() { return *bot_; }
@@ -188,7 +187,7 @@ class HeadlessLevelPlay {
  private:
   int64_t frameCap_;
   std::unique_ptr<engine::Engine> eng_;
-  std::unique_ptr<LevelBot> bot_;
+  std::unique_ptr<LevelBot> bot_;  // after the engine, so destroyed before it: the bot holds the engine
   uint64_t startFrame_ = 0;
   double startTime_ = 0;
 };

@@ -25,13 +25,12 @@ void EachCandy(GameManage& board, F&& f) {
 
 // The piece layer, read once for a scan that asks each cell several times: a grid read checks two handles
 // and a recycle count. The floor layer is asked only for the few cells a run reaches.
+// `cells` is the caller's kept buffer: a board at rest is scanned every frame.
 class CellSnapshot {
  public:
-  explicit CellSnapshot(const GameManage& board)
-      : board_(board),
-        rows_(board.CandyObjArray.rows()),
-        cols_(board.CandyObjArray.cols()),
-        cells_(static_cast<size_t>(rows_) * static_cast<size_t>(cols_)) {
+  CellSnapshot(const GameManage& board, std::vector<Candy*>& cells)
+      : board_(board), rows_(board.CandyObjArray.rows()), cols_(board.CandyObjArray.cols()), cells_(cells) {
+    cells_.assign(static_cast<size_t>(rows_) * static_cast<size_t>(cols_), nullptr);
     for (int r = 0; r < rows_; ++r)
       for (int c = 0; c < cols_; ++c) cells_[Index(r, c)] = board.GetCandy(r, c);
   }
@@ -46,7 +45,7 @@ class CellSnapshot {
   }
   const GameManage& board_;
   int rows_, cols_;
-  std::vector<Candy*> cells_;
+  std::vector<Candy*>& cells_;
 };
 
 // Pieces after `x` in one direction that a line through it would take in, as Candy::Run counts them; at most 2.
@@ -68,7 +67,7 @@ int RunOf(const CellSnapshot& cells, const Candy& x, int dr, int dc, bool loose)
 // line of three or at the corner of a 2x2 square. Without one, every group's check ends with fewer than three
 // pieces listed and changes nothing, so the scan is skipped: a board at rest is scanned this way every frame.
 bool RemoveManage::AnyMatchToCheck(GameManage& board) {
-  const CellSnapshot cells(board);
+  const CellSnapshot cells(board, scanCells_);
   for (int r = 0; r < board.CandyObjArray.rows(); ++r)
     for (int c = 0; c < board.CandyObjArray.cols(); ++c) {
       Candy* x = cells.candy(r, c);
@@ -302,8 +301,8 @@ void RemoveManage::checkStrawberryLock() {
   if (!board) return;
   // Stops at the first piece still busy; the pieces seen are kept for the second pass (a grid read checks two
   // handles and a recycle count).
-  std::vector<Candy*> seen;
-  seen.reserve(static_cast<size_t>(board->CandyObjArray.rows()) * static_cast<size_t>(board->CandyObjArray.cols()));
+  std::vector<Candy*>& seen = scanCells_;
+  seen.clear();
   for (int r = 0; r < board->CandyObjArray.rows(); ++r)
     for (int c = 0; c < board->CandyObjArray.cols(); ++c)
       if (Candy* candy = board->GetCandy(r, c)) {

@@ -52,6 +52,9 @@ class RemoveManage : public Singleton<RemoveManage> {
   void checkStrawberryLock();
 
  private:
+  // The pieces of a whole-board scan (AnyMatchToCheck, checkStrawberryLock), kept between the scans of every
+  // frame; neither scan calls the other.
+  std::vector<Candy*> scanCells_;
   // The square block of x (rowList and colList hold its runs).
   void SquareBlock();
   void Choose(const std::vector<Candy*>& list, Candy& x);

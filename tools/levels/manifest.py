@@ -166,6 +166,12 @@ def cmd_probe(args):
     return 0
 
 
+def write_reprobe(levels):
+    """The levels the next probe round plays (build/reprobe.txt)."""
+    with open(os.path.join(ROOT, "build", "reprobe.txt"), "w") as f:
+        f.write(" ".join(map(str, levels)) + "\n")
+
+
 def cmd_calibrate(args):
     """Moves for each probed level; a level that cannot reach its band within 12-40 moves is shrunk (or
     grown) a step, one whose plays locked is redrawn, and one out of reach at the smallest shrink is redrawn
@@ -221,8 +227,7 @@ def cmd_calibrate(args):
             line["moves"] = str(m)
             tuned += 1
     write_manifest(lines)
-    with open(os.path.join(ROOT, "build", "reprobe.txt"), "w") as f:
-        f.write(" ".join(map(str, again)) + "\n")
+    write_reprobe(again)
     print("calibrated %d levels; %d redrawn or reshaped, to probe again (build/reprobe.txt); run levelgen next"
           % (tuned, len(again)))
     return 0
@@ -243,8 +248,7 @@ def cmd_redraw(args):
         line.pop("moves", None)
         again.append(n)
     write_manifest(lines)
-    with open(os.path.join(ROOT, "build", "reprobe.txt"), "w") as f:
-        f.write(" ".join(map(str, again)) + "\n")
+    write_reprobe(again)
     print("%d levels redrawn, to probe again (build/reprobe.txt); run levelgen next" % len(again))
     return 0
 

@@ -135,6 +135,11 @@ class RemovalFixture : public Base {
     At(r, c).WaitRemove(false, byCandyType, 0.01f, false);
   }
   void Wait(double seconds) { this->RunUntil(this->eng().clock().time() + seconds); }
+  // The end of a wave of hits on a hairball: its growth (0.5 s) has run out and the strawberry locks are released.
+  void GrowthWave() {
+    Wait(0.6);
+    RemoveManage::Instance().checkStrawberryLock();
+  }
   std::string Clip(CandyObj& piece) {
     engine::GameObject* anim = piece.Anim.get();
     auto* skeleton = anim ? anim->template GetComponent<engine::SkeletonAnimator>() : nullptr;
@@ -694,10 +699,6 @@ TEST_F(MatchTest, TheHairballBurstsAtTheEndOfTheGrowthOfTheThirdIdleHitAndIsBack
   Build(layout);
   CandyObj& ball = At(0, 0);
   RemoveManage& remove = RemoveManage::Instance();
-  auto wave = [&] {
-    Wait(0.6);  // a growth lasts 0.5 s
-    remove.checkStrawberryLock();
-  };
   Hit(0, 0, 2);
   EXPECT_EQ(ball.mqLevel, 2);
   EXPECT_EQ(Clip(ball), "fx_moqiu_02");
@@ -705,18 +706,18 @@ TEST_F(MatchTest, TheHairballBurstsAtTheEndOfTheGrowthOfTheThirdIdleHitAndIsBack
   remove.checkStrawberryLock();  // held while the ball grows
   EXPECT_TRUE(ball.bStrawberryLock);
   Hit(0, 0, 3);  // during the growth: lost
-  wave();
+  GrowthWave();
   EXPECT_EQ(ball.mqLevel, 2);
   EXPECT_EQ(Clip(ball), "fx_moqiu_02_static");
   EXPECT_EQ(ball.state, CandyState::None);
   Hit(0, 0, 2);
-  wave();
+  GrowthWave();
   EXPECT_EQ(ball.mqLevel, 3);
   EXPECT_FALSE(fx.isUsingMQ);
   Hit(0, 0, 4);
   EXPECT_TRUE(fx.isUsingMQ);
   EXPECT_EQ(ball.mqLevel, 4);
-  wave();
+  GrowthWave();
   Wait(0.35);  // the burst of a board without that colour ends 0.31 s after the growth
   EXPECT_EQ(ball.mqLevel, 1);
   EXPECT_EQ(ball.iByCandyType, 4);
@@ -732,13 +733,9 @@ TEST_F(MatchTest, AHitLostDuringTheLastGrowthStillLetsTheBallBurstAndFreesTheOth
   layout.obj = "MQ MQ\n";
   Build(layout);
   CandyObj& ball = At(0, 0);
-  auto wave = [&] {
-    Wait(0.6);  // a growth lasts 0.5 s
-    RemoveManage::Instance().checkStrawberryLock();
-  };
   for (int hit = 0; hit < 2; ++hit) {
     Hit(0, 0, 2);
-    wave();
+    GrowthWave();
   }
   ASSERT_EQ(ball.mqLevel, 3);
   Hit(0, 0, 2);
@@ -746,7 +743,7 @@ TEST_F(MatchTest, AHitLostDuringTheLastGrowthStillLetsTheBallBurstAndFreesTheOth
   Wait(0.2);
   Hit(0, 0, 3);  // during the last growth: lost
   EXPECT_EQ(ball.mqLevel, 4);
-  wave();
+  GrowthWave();
   Wait(0.35);  // the burst ends 0.31 s after the growth
   EXPECT_EQ(ball.mqLevel, 1);
   EXPECT_FALSE(fx.isUsingMQ);
@@ -764,13 +761,9 @@ TEST_F(MatchTest, AHairballHitDuringItsOwnBurstEndsThatGrowthAfterTheBurst) {
   ASSERT_NE(GameSceneFX::Instance(), nullptr);
   eng().Destroy(GameSceneFX::Instance()->gameObject());
   CandyObj& ball = At(0, 0);
-  auto wave = [&] {
-    Wait(0.6);  // a growth lasts 0.5 s
-    RemoveManage::Instance().checkStrawberryLock();
-  };
   for (int hit = 0; hit < 3; ++hit) {
     Hit(0, 0, 2);
-    wave();
+    GrowthWave();
   }
   ASSERT_EQ(GameSceneFX::Instance(), nullptr);
   ASSERT_EQ(ball.mqLevel, 1);  // bursting: its end comes 0.31 s after the growth's
@@ -778,7 +771,7 @@ TEST_F(MatchTest, AHairballHitDuringItsOwnBurstEndsThatGrowthAfterTheBurst) {
   ASSERT_EQ(ball.mqLevel, 2);
   Wait(0.3);  // the burst ends during this growth
   EXPECT_EQ(Clip(ball), "fx_moqiu_02");
-  wave();
+  GrowthWave();
   EXPECT_EQ(ball.state, CandyState::None);
   EXPECT_TRUE(ball.isAddMQEnd);
   EXPECT_EQ(Clip(ball), "fx_moqiu_02_static");
